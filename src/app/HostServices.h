@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+// What the host application offers the game: the static methods of the Android activity class
+// (reached through JNI inside a Java VM) and the ad modules' calls. The desktop host and the
+// headless runner implement this interface instead of a VM; the runner records every call.
+// A call is named by the Java method name ("sendAppView", "purchaseForItemId", ...) or, for the
+// ad modules that do not go through the activity, by "Class::method" ("AppCCloudPlugin::start").
+class HostServices {
+public:
+    using Arg = std::variant<std::string, int>;
+
+    virtual ~HostServices() = default;
+    virtual void call(const std::string& method, const std::vector<Arg>& args) = 0;
+};
+
+// Installs the host's services for the bridge's wrappers. Not owned: the host keeps the object
+// alive for as long as the game runs, or installs nullptr before destroying it. With none
+// installed (and no Java VM) a wrapper call is skipped, as a failed method lookup is.
+void setHostServices(HostServices* services);
+HostServices* hostServices();
