@@ -15,6 +15,12 @@ public:
 
     virtual ~HostServices() = default;
     virtual void call(const std::string& method, const std::vector<Arg>& args) = 0;
+    // Publisher values the game passes on (ad-network keys and ids): settings of the host, empty
+    // when not configured, never constants of the game.
+    virtual std::string setting(const std::string& name) const {
+        (void)name;
+        return {};
+    }
 };
 
 // Installs the host's services for the bridge's wrappers. Not owned: the host keeps the object
