@@ -7,3 +7,9 @@
 void rendererNativeInit(int width, int height);
 void appDidEnterBackground();
 void appWillEnterForeground();
+
+// Whether the first surface has created the application object.
+bool appLaunched();
+// Drops the application object, so that the next native-init launches again. For tests only,
+// after Director::purgeForTests.
+void resetAppForTests();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+#include <initializer_list>
+#include <vector>
+
+namespace engine {
+
+// Parts all at once, in the order given each frame; it lasts as long as the longest part. A spawn
+// holding an endless part never ends.
+class Spawn : public ActionInterval {
+public:
+    static RefPtr<Spawn> create(std::initializer_list<RefPtr<FiniteTimeAction>> parts);
+    static RefPtr<Spawn> create(std::vector<RefPtr<FiniteTimeAction>> parts);
+    void startWithTarget(Node* target) override;
+    double advance(double dt) override;
+    // Progress for an easing around the spawn: moves forward to that point of the total time.
+    void update(float t) override;
+    void stop() override;
+    const std::vector<RefPtr<FiniteTimeAction>>& parts() const { return parts_; }
+
+private:
+    explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> parts);
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
+    std::vector<bool> finished_;
+    double reached_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+enum class TextAlignment { Left, Center, Right };
+
+enum class VerticalTextAlignment { Top, Center, Bottom };
+
+}  // namespace engine

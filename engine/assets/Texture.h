@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/assets/Image.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+
+// A picture the renderer can draw. Its size is in pixels; its content size in points follows the
+// director's content scale factor at the time of asking.
+class Texture : public Ref {
+public:
+    // Frees the renderer's copy of a texture; given together with the handle.
+    using HandleReleaser = void (*)(void* handle);
+
+    // `name` is the cache key (the asset name the picture was loaded from, or a made-up one for
+    // rendered text).
+    static RefPtr<Texture> create(std::string name, Image image);
+    ~Texture() override;
+
+    const std::string& name() const { return name_; }
+    int pixelsWide() const { return image_.width; }
+    int pixelsHigh() const { return image_.height; }
+    Size contentSize() const;
+    const Image& image() const { return image_; }
+
+    // Swaps in new pixels (a reload after a lost graphics context, or a re-rendered label) and
+    // bumps the generation so the renderer drops its stale copy.
+    void setImage(Image image);
+    std::uint64_t generation() const { return generation_; }
+
+    // The renderer keeps its GPU copy here. The texture calls `releaser(handle)` when the handle is
+    // replaced or the texture dies, so the renderer never leaks nor frees a copy in use.
+    void* rendererHandle() const { return handle_; }
+    std::uint64_t rendererHandleGeneration() const { return handleGeneration_; }
+    void setRendererHandle(void* handle, HandleReleaser releaser);
+
+private:
+    Texture(std::string name, Image image);
+    void releaseHandle();
+
+    std::string name_;
+    Image image_;
+    std::uint64_t generation_ = 1;
+    void* handle_ = nullptr;  // owned by the renderer, freed through releaser_
+    HandleReleaser releaser_ = nullptr;
+    std::uint64_t handleGeneration_ = 0;  // the generation the handle was made from
+};
+
+}  // namespace engine

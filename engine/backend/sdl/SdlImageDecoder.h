@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/assets/ImageDecoder.h"
+
+namespace engine {
+
+// PNG and JPEG files through SDL2_image, converted to RGBA8 with straight alpha.
+class SdlImageDecoder : public ImageDecoder {
+public:
+    SdlImageDecoder();
+    ~SdlImageDecoder() override;
+    SdlImageDecoder(const SdlImageDecoder&) = delete;
+    SdlImageDecoder& operator=(const SdlImageDecoder&) = delete;
+
+    bool decode(const std::string& path, Image& out) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "engine/assets/Texture.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t nextRendererId = 1;
+
+// What a Texture keeps for us: the SDL copy and who made it. A handle can outlive its renderer
+// (textures stay cached when a window closes); SDL frees a renderer's textures with it, so the
+// handle must then not free its copy again.
+struct TextureHandle {
+    SDL_Texture* texture = nullptr;
+    uint64_t rendererId = 0;
+    std::shared_ptr<bool> rendererAlive;
+};
+
+void releaseTextureHandle(void* pointer) {
+    auto* handle = static_cast<TextureHandle*>(pointer);
+    if (handle->texture && handle->rendererAlive && *handle->rendererAlive) {
+        SDL_DestroyTexture(handle->texture);
+    }
+    delete handle;
+}
+
+SDL_Color vertexColor(Color3B color, uint8_t opacity) { return SDL_Color{color.r, color.g, color.b, opacity}; }
+
+uint8_t channel(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
+    : renderer_(renderer), window_(window), surface_(surface), alive_(std::make_shared<bool>(true)),
+      id_(nextRendererId++) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, std::string* error) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        *error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, window, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelsWide, int pixelsHigh, std::string* error) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+        *error = "an offscreen frame needs a positive size";
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        *error = std::string("cannot allocate the offscreen frame: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        *error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, surface));
+}
+
+SdlRenderer::~SdlRenderer() {
+    // From here the textures' handles know that SDL_DestroyRenderer takes their copies along.
+    *alive_ = false;
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+    }
+}
+
+int SdlRenderer::pixelsWide() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::pixelsHigh() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::begin(Size designSize) {
+    const float w = static_cast<float>(pixelsWide());
+    const float h = static_cast<float>(pixelsHigh());
+    scaleX_ = designSize.width > 0 ? w / designSize.width : 1;
+    scaleY_ = designSize.height > 0 ? h / designSize.height : 1;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::end() {
+    if (window_) {
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+void SdlRenderer::renderFrame() {
+    Director* director = Director::instance();
+    begin(director->winSize());
+    director->drawScene(*this);
+    end();
+}
+
+void SdlRenderer::renderTree(const Node& root, Size designSize) {
+    begin(designSize);
+    root.visit(*this, AffineTransform::identity(), 255);
+    end();
+}
+
+Image SdlRenderer::readFrame() {
+    Image image;
+    if (window_) {
+        Director* director = Director::instance();
+        begin(director->winSize());
+        director->drawScene(*this);
+    }
+    image.width = pixelsWide();
+    image.height = pixelsHigh();
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) !=
+        0) {
+        std::cerr << "renderer: cannot read the frame back (" << SDL_GetError() << ")\n";
+        return {};
+    }
+    // Nothing has drawn a frame in the window yet when a picture is wanted first thing: the read
+    // frame is complete either way, and the window's next frame is drawn anew.
+    return image;
+}
+
+bool SdlRenderer::savePng(const std::string& path) {
+    Image frame = readFrame();
+    if (!frame.hasPixels()) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
+                                                              frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        std::cerr << "renderer: cannot wrap the frame for " << path << " (" << SDL_GetError() << ")\n";
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved) {
+        std::cerr << "renderer: cannot write " << path << " (" << IMG_GetError() << ")\n";
+    }
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
+    return SDL_FPoint{world.x * scaleX_, static_cast<float>(pixelsHigh()) - world.y * scaleY_};
+}
+
+SDL_Texture* SdlRenderer::makeTexture(const Image& image) {
+    if (!image.hasPixels()) {
+        return nullptr;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) {
+        std::cerr << "renderer: cannot upload a " << image.width << "x" << image.height << " picture ("
+                  << SDL_GetError() << ")\n";
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture& texture) {
+    auto* handle = static_cast<TextureHandle*>(texture.rendererHandle());
+    if (handle && handle->rendererId == id_ && texture.rendererHandleGeneration() == texture.generation()) {
+        return handle->texture;
+    }
+    auto* fresh = new TextureHandle{makeTexture(texture.image()), id_, alive_};
+    // The handle slot is the renderer's cache; it does not change what the texture shows.
+    const_cast<Texture&>(texture).setRendererHandle(fresh, releaseTextureHandle);
+    return fresh->texture;
+}
+
+void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& world) {
+    if (quad.opacity == 0) {
+        return;
+    }
+    SDL_Texture* texture = nullptr;
+    float textureWide = 0;
+    float textureHigh = 0;
+    if (quad.texture) {
+        texture = upload(*quad.texture);
+        textureWide = static_cast<float>(quad.texture->pixelsWide());
+        textureHigh = static_cast<float>(quad.texture->pixelsHigh());
+    }
+    if (!texture || textureWide <= 0 || textureHigh <= 0) {
+        return;
+    }
+
+    // Corners in drawing order: bottom left, bottom right, top left, top right of the quad.
+    const Rect& q = quad.quad;
+    const std::array<Vec2, 4> local{Vec2{q.minX(), q.minY()}, Vec2{q.maxX(), q.minY()}, Vec2{q.minX(), q.maxY()},
+                                    Vec2{q.maxX(), q.maxY()}};
+    // Texture corners (pixels, y down) seen by the same four corners of the picture.
+    const Rect& p = quad.pixels;
+    std::array<Vec2, 4> uv;
+    if (!quad.rotated) {
+        uv = {Vec2{p.minX(), p.maxY()}, Vec2{p.maxX(), p.maxY()}, Vec2{p.minX(), p.minY()}, Vec2{p.maxX(), p.minY()}};
+    } else {
+        // Stored turned clockwise: the picture's left edge runs along the region's top, its top
+        // edge down the region's right side. The region is height × width of the picture.
+        const float left = p.minX();
+        const float right = p.minX() + p.size.height;
+        const float top = p.minY();
+        const float bottom = p.minY() + p.size.width;
+        uv = {Vec2{left, top}, Vec2{left, bottom}, Vec2{right, top}, Vec2{right, bottom}};
+    }
+    if (quad.flipX) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (quad.flipY) {
+        std::swap(uv[0], uv[2]);
+        std::swap(uv[1], uv[3]);
+    }
+
+    const SDL_Color color = vertexColor(quad.color, quad.opacity);
+    std::array<SDL_Vertex, 4> vertices{};
+    for (size_t i = 0; i < 4; ++i) {
+        vertices[i].position = toPixels(world.apply(local[i]));
+        vertices[i].color = color;
+        vertices[i].tex_coord = SDL_FPoint{uv[i].x / textureWide, uv[i].y / textureHigh};
+    }
+    const int indices[] = {0, 1, 2, 2, 1, 3};
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, indices, 6);
+}
+
+void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world,
+                              const Color4F& color) {
+    if (count < 3 || color.a <= 0) {
+        return;
+    }
+    const SDL_Color fill{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    std::vector<SDL_Vertex> points(count);
+    for (size_t i = 0; i < count; ++i) {
+        points[i].position = toPixels(world.apply(vertices[i]));
+        points[i].color = fill;
+    }
+    std::vector<int> indices;
+    indices.reserve((count - 2) * 3);
+    for (size_t i = 1; i + 1 < count; ++i) {
+        indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, points.data(), static_cast<int>(count), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,
+                                  size_t count, const AffineTransform& world, Color3B color, uint8_t opacity) {
+    if (!texture || count < 3 || opacity == 0 || texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) {
+        return;
+    }
+    SDL_Texture* copy = upload(*texture);
+    if (!copy) {
+        return;
+    }
+    const float wide = static_cast<float>(texture->pixelsWide());
+    const float high = static_cast<float>(texture->pixelsHigh());
+    const SDL_Color tint = vertexColor(color, opacity);
+    std::vector<SDL_Vertex> points(count);
+    for (size_t i = 0; i < count; ++i) {
+        points[i].position = toPixels(world.apply(vertices[i]));
+        points[i].color = tint;
+        points[i].tex_coord = SDL_FPoint{texturePixels[i].x / wide, texturePixels[i].y / high};
+    }
+    std::vector<int> indices;
+    indices.reserve((count - 2) * 3);
+    for (size_t i = 1; i + 1 < count; ++i) {
+        indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    }
+    SDL_RenderGeometry(renderer_, copy, points.data(), static_cast<int>(count), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+}  // namespace engine

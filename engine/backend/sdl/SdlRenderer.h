@@ -1,0 +1,68 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/assets/Image.h"
+#include "engine/core/Renderer.h"
+
+namespace engine {
+
+class Node;
+
+// Draws the engine's scene graph with SDL_Renderer: into a window, or into an offscreen surface
+// through SDL's software renderer, which needs no display at all. World points (origin bottom
+// left) map onto the output so that the design resolution fills it.
+class SdlRenderer : public Renderer {
+public:
+    // `window` is not owned and must outlive the renderer. Null with the reason in *error when
+    // SDL cannot make a renderer for it.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, std::string* error);
+    static std::unique_ptr<SdlRenderer> createOffscreen(int pixelsWide, int pixelsHigh, std::string* error);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int pixelsWide() const;
+    int pixelsHigh() const;
+
+    // One frame of the director's running scene (scaled from its window size), shown at once in
+    // a window; an offscreen frame stays readable until the next.
+    void renderFrame();
+    // The same for any node tree; `designSize` is the size in points that fills the output.
+    void renderTree(const Node& root, Size designSize);
+
+    // The current frame as RGBA8, rows top to bottom. A window renderer draws the running scene
+    // again for it, since a presented window frame cannot be read back.
+    Image readFrame();
+    // Writes the current frame as a PNG; false with the reason on stderr when it cannot.
+    bool savePng(const std::string& path);
+
+    void drawQuad(const TexturedQuad& quad, const AffineTransform& world) override;
+    void fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world, const Color4F& color) override;
+    void drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels, size_t count,
+                         const AffineTransform& world, Color3B color, uint8_t opacity) override;
+
+private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface);
+    void begin(Size designSize);
+    void end();
+    SDL_FPoint toPixels(Vec2 world) const;
+    // The SDL copy of a texture, uploaded on first use and again after its pixels change.
+    SDL_Texture* upload(const Texture& texture);
+    SDL_Texture* makeTexture(const Image& image);
+
+    SDL_Renderer* renderer_;  // owned
+    SDL_Window* window_;      // not owned; null offscreen
+    SDL_Surface* surface_;    // owned; null for a window
+    // Lets the textures' handles know whether this renderer (and so their SDL copies) still exists.
+    std::shared_ptr<bool> alive_;
+    uint64_t id_;
+    float scaleX_ = 1;  // output pixels per point
+    float scaleY_ = 1;
+};
+
+}  // namespace engine

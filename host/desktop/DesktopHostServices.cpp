@@ -1,0 +1,130 @@
+#include "DesktopHostServices.h"
+
+#include <iostream>
+
+namespace {
+
+std::string text(const std::vector<HostServices::Arg>& args, size_t index) {
+    if (index < args.size()) {
+        if (const auto* value = std::get_if<std::string>(&args[index])) {
+            return *value;
+        }
+    }
+    return {};
+}
+
+int number(const std::vector<HostServices::Arg>& args, size_t index) {
+    if (index < args.size()) {
+        if (const auto* value = std::get_if<int>(&args[index])) {
+            return *value;
+        }
+    }
+    return 0;
+}
+
+std::string describe(const std::string& method, const std::vector<HostServices::Arg>& args) {
+    std::string line = method;
+    for (const auto& arg : args) {
+        line += ' ';
+        if (const auto* value = std::get_if<std::string>(&arg)) {
+            // One call stays one line of the log.
+            std::string quoted = "\"";
+            for (char c : *value) {
+                if (c == '\n') {
+                    quoted += "\\n";
+                } else if (c == '"' || c == '\\') {
+                    quoted += '\\';
+                    quoted += c;
+                } else {
+                    quoted += c;
+                }
+            }
+            line += quoted + "\"";
+        } else {
+            line += std::to_string(std::get<int>(arg));
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+DesktopHostServices::DesktopHostServices(DesktopUi* ui, HostSettings settings, const std::string& dataDir,
+                                         PurchaseSink sink)
+    : ui_(ui),
+      settings_(std::move(settings)),
+      ranking_(dataDir + "/ranking.txt"),
+      analytics_(dataDir + "/analytics.log"),
+      sink_(std::move(sink)) {}
+
+std::string DesktopHostServices::setting(const std::string& name) const { return settings_.value(name); }
+
+void DesktopHostServices::call(const std::string& method, const std::vector<Arg>& args) {
+    if (method == "purchaseForItemId") {
+        purchase(text(args, 0));
+    } else if (method == "sendRanking") {
+        ranking_.submit(text(args, 0), number(args, 1));
+    } else if (method == "presentRanking") {
+        ui_->showMessage("ランキング", ranking_.summary());
+    } else if (method == "tweet") {
+        share("Twitter", text(args, 0));
+    } else if (method == "line") {
+        share("LINE", text(args, 0));
+    } else if (method == "review") {
+        openSetting("review_url");
+    } else if (method == "webview") {
+        openSetting("moreapps_url");
+    } else if (method == "official") {
+        openSetting("official_url");
+    } else if (method == "sendAppView" || method == "sendEvent") {
+        analytics_.append(describe(method, args));
+    } else if (method == "viewAdmob" || method == "hideAdmob" || method == "showGameFeatJNI" ||
+               method.find("::") != std::string::npos) {
+        // Ads have no desktop form; the log shows that the game asked for them.
+        analytics_.append("ad " + describe(method, args));
+    } else {
+        analytics_.append("unknown " + describe(method, args));
+    }
+}
+
+void DesktopHostServices::purchase(const std::string& productId) {
+    const bool bought = !productId.empty() &&
+                        ui_->confirm("ストア", "「" + productId + "」を購入しますか？\n(デスクトップ版: 請求はありません)",
+                                     "購入する", "キャンセル");
+    analytics_.append(describe(bought ? "purchase ok" : "purchase cancel", {productId}));
+    pending_.push_back({bought, productId});
+}
+
+void DesktopHostServices::deliverPendingPurchases() {
+    // A result's handler may ask for another purchase; that one waits for the next frame.
+    std::deque<PendingPurchase> ready;
+    ready.swap(pending_);
+    for (const auto& result : ready) {
+        if (result.success) {
+            if (sink_.success) {
+                sink_.success(result.productId);
+            }
+        } else if (sink_.cancel) {
+            sink_.cancel();
+        }
+    }
+}
+
+void DesktopHostServices::share(const std::string& where, const std::string& shareText) {
+    if (ui_->copyToClipboard(shareText)) {
+        ui_->showMessage(where, where + " に投稿する文をクリップボードにコピーしました。\n\n" + shareText);
+    } else {
+        ui_->showMessage(where, "クリップボードを使えませんでした。\n\n" + shareText);
+    }
+}
+
+void DesktopHostServices::openSetting(const std::string& key) {
+    const std::string url = settings_.value(key);
+    if (url.empty()) {
+        ui_->showMessage("Zelvoria", "このページは設定されていません (settings.ini の " + key + ")。");
+        return;
+    }
+    if (!ui_->openWebPage(url)) {
+        ui_->showMessage("Zelvoria", "ページを開けませんでした:\n" + url);
+    }
+}

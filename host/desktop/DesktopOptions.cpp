@@ -1,0 +1,132 @@
+#include "DesktopOptions.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseSize(const std::string& text, int* width, int* height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    const char* begin = text.data();
+    const char* mid = begin + x;
+    const char* end = begin + text.size();
+    auto [wEnd, wErr] = std::from_chars(begin, mid, w);
+    auto [hEnd, hErr] = std::from_chars(mid + 1, end, h);
+    if (wErr != std::errc() || hErr != std::errc() || wEnd != mid || hEnd != end) {
+        return false;
+    }
+    // Below a few dozen pixels nothing of the game can be seen; above 16384 SDL refuses textures.
+    if (w < 32 || h < 32 || w > 16384 || h > 16384) {
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+std::string defaultDataDir(const std::string& home, const std::string& xdgData) {
+    // XDG says a relative $XDG_DATA_HOME is invalid and must be ignored.
+    if (!xdgData.empty() && xdgData.front() == '/') {
+        return xdgData + "/zelvoria";
+    }
+    if (!home.empty()) {
+        return home + "/.local/share/zelvoria";
+    }
+    return "zelvoria-data";
+}
+
+}  // namespace
+
+bool parseDesktopOptions(const std::vector<std::string>& args, const std::string& environmentHome,
+                         const std::string& environmentXdgData, const std::string& defaultAssetDir,
+                         DesktopOptions* options, std::string* error) {
+    DesktopOptions result;
+    result.assetDir = defaultAssetDir;
+    result.dataDir = defaultDataDir(environmentHome, environmentXdgData);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+        } else if (arg == "--size") {
+            std::string text;
+            if (!value(&text)) {
+                return false;
+            }
+            if (!parseSize(text, &result.width, &result.height)) {
+                *error = "--size wants WIDTHxHEIGHT in pixels (32 to 16384), got '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--data") {
+            if (!value(&result.dataDir)) {
+                return false;
+            }
+        } else if (arg == "--server") {
+            if (!value(&result.serverUrl)) {
+                return false;
+            }
+            if (result.serverUrl.rfind("http://", 0) != 0 && result.serverUrl.rfind("https://", 0) != 0) {
+                *error = "--server wants an http:// or https:// URL, got '" + result.serverUrl + "'";
+                return false;
+            }
+            while (!result.serverUrl.empty() && result.serverUrl.back() == '/') {
+                result.serverUrl.pop_back();
+            }
+        } else if (arg == "--assets") {
+            if (!value(&result.assetDir)) {
+                return false;
+            }
+        } else if (arg == "--scene") {
+            if (i + 1 >= args.size()) {
+                *error = "--scene needs a scene name";
+                return false;
+            }
+            // The scene's own arguments run up to the next flag.
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                result.scene.push_back(args[++i]);
+            }
+            if (result.scene.empty()) {
+                *error = "--scene needs a scene name";
+                return false;
+            }
+        } else {
+            *error = "unknown argument '" + arg + "' (see --help)";
+            return false;
+        }
+    }
+    if (result.dataDir.empty() || result.assetDir.empty()) {
+        *error = "the data and asset folders must not be empty";
+        return false;
+    }
+    *options = result;
+    return true;
+}
+
+std::string desktopUsage(const std::vector<std::string>& sceneNames) {
+    std::string names;
+    for (const auto& name : sceneNames) {
+        names += names.empty() ? name : ", " + name;
+    }
+    return "usage: zelvoria [options]\n"
+           "  --size WxH        window size in pixels, which is the game's frame size (default 450x900)\n"
+           "  --data DIR        where the saved state, settings.ini, the ranking and analytics.log live\n"
+           "                    (default $XDG_DATA_HOME/zelvoria or ~/.local/share/zelvoria)\n"
+           "  --server URL      the game server's base URL (default: an embedded server on loopback)\n"
+           "  --scene NAME ...  start in this scene instead of the splash: " +
+           names +
+           "\n"
+           "  --assets DIR      the asset pack (default: the one of this build)\n"
+           "  --help            this text\n"
+           "keys: Escape = back, F2 = menu; the mouse is the finger\n";
+}

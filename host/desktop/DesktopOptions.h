@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line of `zelvoria` asks for. Sizes are window pixels, which are also the
+// frame size handed to the game.
+struct DesktopOptions {
+    int width = 450;
+    int height = 900;
+    std::string dataDir;
+    std::string serverUrl;  // empty: start the embedded game server
+    std::string assetDir;
+    std::vector<std::string> scene;  // empty: the splash, as on a phone
+    bool help = false;
+};
+
+// Parses argv. `environmentHome` and `environmentXdgData` are $HOME and $XDG_DATA_HOME (empty when
+// unset), passed in so that the default data folder can be checked without touching the process
+// environment. Returns false with a message in *error for an unknown flag or a bad value.
+bool parseDesktopOptions(const std::vector<std::string>& args, const std::string& environmentHome,
+                         const std::string& environmentXdgData, const std::string& defaultAssetDir,
+                         DesktopOptions* options, std::string* error);
+
+std::string desktopUsage(const std::vector<std::string>& sceneNames);

@@ -1,0 +1,10 @@
+#pragma once
+
+// The host's banner ad.
+class GoogleAdmob {
+public:
+    GoogleAdmob() = delete;
+
+    static void viewAdmob();
+    static void hideAdmob();
+};

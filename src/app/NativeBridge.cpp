@@ -1,0 +1,5 @@
+#include "app/NativeBridge.h"
+
+#include "app/HostCall.h"
+
+void NativeBridge::showGameFeat() { HostCall::activity("showGameFeatJNI", "()V", {}); }

@@ -1,0 +1,50 @@
+#include "app/ServerClock.h"
+
+#include <curl/curl.h>
+
+namespace {
+
+std::string baseUrl;
+std::function<void(const std::string&, bool)> requestObserver;
+
+size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
+    auto& buffer = *static_cast<std::vector<char>*>(target);
+    const size_t bytes = size * count;
+    if (bytes > kServerAnswerLimit - buffer.size()) {
+        return 0;  // fewer bytes taken than offered: curl stops the transfer with a write error
+    }
+    buffer.insert(buffer.end(), data, data + bytes);
+    return bytes;
+}
+
+bool transfer(const std::string& url, std::vector<char>& buffer) {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        return false;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 3L);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return result == CURLE_OK && !buffer.empty();
+}
+
+}  // namespace
+
+bool getServerDate(const std::string& url, std::vector<char>& buffer) {
+    const bool ok = transfer(url, buffer);
+    if (requestObserver) {
+        requestObserver(url, ok);
+    }
+    return ok;
+}
+
+void setServerBaseUrl(std::string url) { baseUrl = std::move(url); }
+
+std::string serverUrl(const std::string& path) { return baseUrl + path; }
+
+void setRequestObserver(std::function<void(const std::string& url, bool ok)> observer) {
+    requestObserver = std::move(observer);
+}

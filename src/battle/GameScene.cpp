@@ -1,0 +1,514 @@
+#include "battle/GameScene.h"
+
+#include <cstdio>
+
+#include "app/GoogleAnalyticsTracker.h"
+#include "app/SavedState.h"
+#include "app/TextSize.h"
+#include "enemies/EnemySprite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/DrawNode.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/LabelTTF.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItemSprite.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
+#include "engine/core/LabelBMFont.h"
+#include "engine/core/WallClock.h"
+#include "engine/core/Random.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/assets/SpriteFrameCache.h"
+
+using engine::Director;
+using engine::Vec2;
+
+namespace {
+
+// Child tags of the battle layer that other rules look up again.
+constexpr int kTagBackground1 = 0;
+constexpr int kTagBackground2 = 1;
+constexpr int kTagGroundMarks = 3;
+constexpr int kTagGirl = 5;
+constexpr int kTagHandBomb = 6;
+constexpr int kTagComboLayer = 11;
+constexpr int kTagChainLayer = 12;
+constexpr int kTagSkillMenu = 35;
+constexpr int kTagPauseMenu = 36;
+constexpr int kTagBalloon = 44;
+constexpr int kTagBalloonText = 45;
+
+// Batch nodes only lend their texture to the fever stars and the combo / chain words; 29 is the
+// most of those on screen at once.
+constexpr unsigned kBatchCapacity = 29;
+
+}  // namespace
+
+engine::RefPtr<GameScene> GameScene::createWithParam(int chara, int gameMode) {
+    auto layer = engine::RefPtr<GameScene>::adopt(new GameScene());
+    if (!layer->initWithParam(chara, gameMode)) {
+        return {};
+    }
+    return layer;
+}
+
+engine::RefPtr<engine::Scene> GameScene::sceneWithParam(int chara, int gameMode) {
+    auto scene = engine::Scene::create();
+    if (auto layer = createWithParam(chara, gameMode)) {
+        scene->addChild(layer.get());
+    }
+    return scene;
+}
+
+engine::RefPtr<engine::Scene> GameScene::scene() { return sceneWithParam(0, 2); }
+
+bool GameScene::initWithParam(int chara, int gameMode) {
+    if (!Layer::init()) {
+        return false;
+    }
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    setTouchMode(engine::TouchMode::OneByOne);
+    this->gameMode = gameMode;
+    this->chara = chara;
+
+    auto* director = Director::instance();
+    auto& audio = director->audio();
+    if (audio.isBackgroundMusicPlaying()) {
+        audio.stopBackgroundMusic();
+    }
+    soundOn = SavedState::get(SavedState::soundKey);
+    if (soundOn) {
+        audio.preloadBackgroundMusic("bgm_play.mp3");
+        audio.preloadEffect("bgm_fever.mp3");
+        audio.preloadEffect("se_bomb_01.mp3");
+        audio.preloadEffect("se_bomb_02.mp3");
+        audio.preloadEffect("se_ufo.mp3");
+    }
+    winSize = director->winSize();
+
+    auto& frames = director->spriteFrameCache();
+    frames.addSpriteFramesWithFile("atras_game_init2.plist");
+    createGirl(true);
+    createLife();
+    createGround();
+    createScoreLabel();
+    createConboBar();
+    createGameLabel();
+    frames.addSpriteFramesWithFile("bomb2.plist");
+    createItem();
+    // The start-up frames are only needed while the screen is built; sprites made from them keep
+    // their texture. The bomb atlas stays: bombs are made from it all battle long.
+    frames.removeSpriteFramesFromFile("atras_game_init2.plist");
+    return true;
+}
+
+void GameScene::createGround() {
+    stage = 1;
+    const float w = winSize.width;
+    const float h = winSize.height;
+    if (auto bg = engine::Sprite::create("bg_game_01.jpg")) {
+        bg->setPosition(0.5f * w, 0.5f * h);
+        addChild(bg.get(), 0, kTagBackground1);
+        background1 = bg.get();
+    }
+    if (auto bg = engine::Sprite::create("bg_game_00.png")) {
+        bg->setPosition(0.5f * w, 0.5f * h);
+        bg->setOpacity(0);
+        addChild(bg.get(), 0, kTagBackground2);
+        background2 = bg.get();
+    }
+
+    // The bottom band: bombs are thrown from it and cannot be thrown into it.
+    auto band = engine::DrawNode::create();
+    const Vec2 corners[4] = {{0, 0}, {0, 0.25f * h}, {w, 0.25f * h}, {w, 0}};
+    const engine::Color4F fill =
+        chara == 0 ? engine::Color4F{0, 0, 0, 0.5f} : engine::Color4F{0.7f, 0.7f, 0, 0.5f};
+    band->drawPolygon(corners, 4, fill, 1, engine::Color4F{0, 0, 0, 1});
+    addChild(band.get(), 1);
+
+    if (auto line = engine::Sprite::createWithSpriteFrameName("line.png")) {
+        line->setPosition(0.5f * w, 0.25f * h);
+        addChild(line.get(), 2, kTagGroundMarks);
+    }
+    if (auto base = engine::Sprite::createWithSpriteFrameName("life_shita.png")) {
+        base->setPosition(0.175f * w, 0.175f * h);
+        addChild(base.get(), 2, kTagGroundMarks);
+    }
+}
+
+void GameScene::createGirl(bool first) {
+    const char* file = nullptr;
+    if (first) {
+        file = chara == 1 ? "chara_02_01.png" : "chara_01_01.png";
+        if (auto sprite = engine::Sprite::create(file)) {
+            sprite->setPosition(0.5f * winSize.width, 0.175f * winSize.height);
+            addChild(sprite.get(), 6, kTagGirl);
+            girl = sprite.get();
+        }
+        return;
+    }
+    // Her ready pose.
+    file = chara == 1 ? "chara_02_03.png" : "chara_01_03.png";
+    if (girl != nullptr) {
+        if (auto* texture = Director::instance()->textureCache().addImage(file)) {
+            girl->setTexture(texture);
+        }
+    }
+}
+
+void GameScene::createGameLabel() {
+    const float w = winSize.width;
+    const float h = winSize.height;
+
+    auto skillMenu = engine::Menu::create();
+    skillMenu->setPosition(0, 0);
+    auto normal = engine::Sprite::createWithSpriteFrameName("progress_button.png");
+    auto pressed = engine::Sprite::createWithSpriteFrameName("progress_button.png");
+    if (normal && pressed) {
+        auto button = engine::MenuItemSprite::create(normal.get(), pressed.get(), nullptr,
+                                                     [this](engine::Ref* sender) { skillButtonCallBack(sender); });
+        button->setPosition(0.923f * w, 0.17f * h);
+        skillMenu->addChild(button.get());
+    }
+    if (auto finger = engine::Sprite::createWithSpriteFrameName("finger.png")) {
+        // Only points at the button; touching it does nothing.
+        auto item = engine::MenuItemSprite::create(finger.get(), nullptr, nullptr, nullptr);
+        item->setPosition(0.96f * w, 0.15f * h);
+        item->runAction(engine::RepeatForever::create(engine::Blink::create(0.5f, 2)));
+        skillMenu->addChild(item.get());
+    }
+    skillMenu->setVisible(false);
+    addChild(skillMenu.get(), 11, kTagSkillMenu);
+
+    const Vec2 girlPos = girl != nullptr ? girl->position() : Vec2{0.5f * w, 0.175f * h};
+    const engine::Size girlSize = girl != nullptr ? girl->contentSize() : engine::Size{0, 0};
+    if (auto balloon = engine::Sprite::createWithSpriteFrameName("balloon.png")) {
+        balloon->setPosition(girlPos.x + 1.1f * girlSize.width, girlPos.y + 0.36f * girlSize.height);
+        balloon->setVisible(false);
+        addChild(balloon.get(), 9, kTagBalloon);
+    }
+    auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
+    text->setColor(engine::Color3B{0, 0, 0});
+    text->setPosition(girlPos.x + 1.1f * girlSize.width, girlPos.y + 0.42f * girlSize.height);
+    text->setVisible(false);
+    addChild(text.get(), 9, kTagBalloonText);
+
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    if (auto picture = engine::Sprite::createWithSpriteFrameName("button_pause.png")) {
+        auto button = engine::MenuItemSprite::create(picture.get(), nullptr, nullptr,
+                                                     [this](engine::Ref* sender) { buttonPauseCallback(sender); });
+        button->setPosition(0.07f * w, 0.96f * h);
+        menu->addChild(button.get());
+    }
+    menu->setVisible(false);
+    addChild(menu.get(), 12, kTagPauseMenu);
+    pauseMenu = menu.get();
+}
+
+void GameScene::onEnter() {
+    Layer::onEnter();
+    GoogleAnalyticsTracker::sendAppView("GameScene");
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scheduleOnce(&GameScene::startGame, 1.0f);
+}
+
+void GameScene::startGame(float /*dt*/) {
+    auto* director = Director::instance();
+    if (soundOn) {
+        auto& audio = director->audio();
+        audio.playBackgroundMusic("bgm_play.mp3", false);
+        audio.setBackgroundMusicVolume(chara == 0 ? 0.7f : 0.5f);
+        audio.setEffectsVolume(1.0f);
+    }
+    director->random().seed(static_cast<uint32_t>(director->clock().now()));
+
+    playing = true;
+    score = 0;
+    sweepFrameCount = 0;
+    maxEnemies = 3;
+    spawnCount = 0;
+    beatCount = 0;
+    speedLevel = 0;
+    spawnInterval = 0.4f;
+    treasureCount = 5;
+    bombSpeed = 1200;
+    continueCost = 1;
+    selectedBomb = kBomb00;
+    maxCombo = 0;
+    maxChain = 0;
+    combo = 1;
+    chain = 1;
+    feverWave = 0;
+    ufoCountdown = 40;
+    placedBombCount = 0;
+    blastScanCount = 0;
+    spawnPause = 0;
+    sweeping = false;
+    skillSweeping = false;
+    skillBossDamageReady = true;
+    comboAlive = false;
+    chainAlive = false;
+    fever = false;
+    soulsChanged = false;
+    beatFlags.fill(false);
+    usedGold = usedBig = usedSweep = usedRemote = usedEnergy = false;
+    usedSkill1 = usedSkill2 = false;
+
+    createGirl(false);
+    director->spriteFrameCache().addSpriteFramesWithFile("enemy.plist");
+
+    auto enemies = engine::Layer::create();
+    addChild(enemies.get(), 4);
+    enemyLayer = enemies.get();
+    auto bombs = engine::Layer::create();
+    addChild(bombs.get(), 5);
+    bombLayer = bombs.get();
+
+    selectedBomb = kBomb00;
+    if (auto bomb = BombSprite::create(kBomb00)) {
+        if (girl != nullptr) {
+            bomb->setPosition(girl->position());
+        }
+        bombLayer->addChild(bomb.get(), 5, kTagHandBomb);
+        currentBomb = bomb.get();
+    }
+    showSelectionFrame(0);
+
+    auto blasts = engine::Layer::create();
+    addChild(blasts.get(), 7);
+    blastLayer = blasts.get();
+    director->spriteFrameCache().addSpriteFramesWithFile("atras_blast_normal.plist");
+    director->spriteFrameCache().addSpriteFramesWithFile("atras_blast_big.plist");
+
+    addChild(engine::Layer::create().get(), 10, kTagComboLayer);
+    addChild(engine::Layer::create().get(), 10, kTagChainLayer);
+
+    const auto addBatch = [this](const char* file) -> engine::SpriteBatchNode* {
+        auto batch = engine::SpriteBatchNode::create(file, kBatchCapacity);
+        if (!batch) {
+            return nullptr;
+        }
+        addChild(batch.get());
+        return batch.get();
+    };
+    starBatch = addBatch("star.png");
+    comboTextBatch = addBatch("text_combo_01.png");
+    chainTextBatch = addBatch("text_combo_02.png");
+
+    schedule(&GameScene::showEnemyControl, spawnInterval);
+    scheduleUpdate();
+
+    sceneChangeEnd();
+    if (pauseMenu != nullptr) {
+        pauseMenu->setVisible(true);
+    }
+}
+
+void GameScene::update(float dt) {
+    // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
+    // work on snapshots and skip what has left its layer meanwhile.
+    for (const auto& node : bombLayer->childrenSnapshot()) {
+        auto* bomb = dynamic_cast<BombSprite*>(node.get());
+        if (bomb == nullptr || bomb->parent() != bombLayer) {
+            continue;
+        }
+        // Contacts use the bomb as it was before this frame's move.
+        const engine::Rect bombBox = bomb->boundingBox();
+        const float bombY = bomb->positionY();
+        bool inPlay = true;
+        if (bomb->getIsMoving()) {
+            inPlay = flyBomb(bomb, dt);
+        }
+        for (const auto& child : enemyLayer->childrenSnapshot()) {
+            auto* enemy = dynamic_cast<EnemySprite*>(child.get());
+            if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
+                continue;
+            }
+            testContacts(bomb, inPlay && bomb->parent() == bombLayer, bombBox, bombY, enemy);
+            // A destroyed enemy has left the layer; it can steal nothing any more.
+            if (enemy->parent() == enemyLayer) {
+                testStealLine(enemy);
+            }
+        }
+    }
+    advanceSweep();
+    setScoreNumber();
+}
+
+void GameScene::sceneChangeStart(int newStage) {
+    spawnPause = 10;
+    char file[32];
+    std::snprintf(file, sizeof file, "bg_game_%02d.jpg", newStage);
+    auto* texture = Director::instance()->textureCache().addImage(file);
+    engine::Sprite* incoming = newStage % 2 == 1 ? background1 : background2;
+    engine::Sprite* outgoing = newStage % 2 == 1 ? background2 : background1;
+    if (incoming != nullptr) {
+        if (texture != nullptr) {
+            incoming->setTexture(texture);
+        }
+        incoming->runAction(engine::FadeIn::create(5.0f));
+    }
+    if (outgoing != nullptr) {
+        engine::RefPtr<GameScene> self(this);
+        outgoing->runAction(engine::Sequence::create(
+            {engine::FadeOut::create(5.0f), engine::CallFunc::create([self] { self->sceneChangeEnd(); })}));
+    }
+}
+
+void GameScene::sceneChangeEnd() {
+    if (soundOn) {
+        char file[40];
+        std::snprintf(file, sizeof file, "voice_scene_%02d_%02d.mp3", chara == 1 ? 2 : 1, stage);
+        Director::instance()->audio().playEffect(file);
+    }
+    spawnPause = 0;
+}
+
+void GameScene::gameOver(float /*dt*/) {
+    // The end-of-battle dialogs take touches; `playing` stays false, so the battle ignores them.
+    setTouchEnabled(true);
+    if (soundOn) {
+        auto& audio = Director::instance()->audio();
+        audio.stopBackgroundMusic();
+        audio.playEffect(chara == 1 ? "voice_gameover_02.mp3" : "voice_gameover_01.mp3");
+    }
+    for (const auto& enemy : enemyLayer->childrenSnapshot()) {
+        enemy->pauseSchedulerAndActions();
+    }
+    unscheduleUpdate();
+    unschedule(&GameScene::showEnemyControl);
+    unschedule(&GameScene::kEnemy71Action);
+    unschedule(&GameScene::kEnemy72Action);
+    unschedule(&GameScene::kEnemy74Action);
+    unschedule(&GameScene::kEnemy77Action);
+    unschedule(&GameScene::kEnemy79Action);
+    unschedule(&GameScene::gameOver);
+    // The results, continue and quest dialogs open here once they exist; until then the battle
+    // simply stays stopped.
+    if (pauseMenu != nullptr) {
+        pauseMenu->setVisible(false);
+        pauseMenu->setEnabled(false);
+    }
+}
+
+void GameScene::invisibleBalloon() {
+    if (auto* balloon = getChildByTag(kTagBalloon)) {
+        balloon->setVisible(false);
+    }
+    if (auto* text = getChildByTag(kTagBalloonText)) {
+        text->setVisible(false);
+    }
+}
+
+void GameScene::keyBackClicked() { GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "Android-BackKey", 1); }
+
+void GameScene::keyMenuClicked() {}
+
+int GameScene::beatFlagIndex(int kind) {
+    if (kind >= 1001 && kind <= 1005) {
+        return kind - 1001;
+    }
+    if (kind >= 1071 && kind <= 1079) {
+        return kind - 1071 + 5;
+    }
+    return -1;
+}
+
+void GameScene::dumpFields(engine::FieldWriter& out) const {
+    char size[48];
+    std::snprintf(size, sizeof size, "%gx%g", winSize.width, winSize.height);
+    out.field("winSize", std::string(size));
+    out.field("soundOn", soundOn);
+    out.field("playing", playing);
+    out.field("chara", chara);
+    out.field("gameMode", gameMode);
+    out.field("score", score);
+    out.field("sweepFrameCount", sweepFrameCount);
+    out.field("maxEnemies", maxEnemies);
+    out.field("spawnCount", spawnCount);
+    out.field("beatCount", beatCount);
+    out.field("speedLevel", speedLevel);
+    out.field("spawnInterval", static_cast<double>(spawnInterval));
+    out.field("treasureCount", treasureCount);
+    out.field("goldCount", goldCount);
+    out.field("bigCount", bigCount);
+    out.field("sweepCount", sweepCount);
+    out.field("remoteCount", remoteCount);
+    out.field("energyCount", energyCount);
+    out.field("bombSpeed", static_cast<double>(bombSpeed));
+    out.field("continueCost", continueCost);
+    out.field("soulCount", soulCount);
+    out.field("selectedBomb", selectedBomb);
+    out.field("maxCombo", maxCombo);
+    out.field("maxChain", maxChain);
+    out.field("combo", combo);
+    out.field("chain", chain);
+    out.field("feverWave", feverWave);
+    out.field("stage", stage);
+    out.field("ufoCountdown", ufoCountdown);
+    out.field("placedBombCount", placedBombCount);
+    out.field("blastScanCount", blastScanCount);
+    out.field("spawnPause", spawnPause);
+    out.field("sweeping", sweeping);
+    out.field("skillSweeping", skillSweeping);
+    out.field("skillBossDamageReady", skillBossDamageReady);
+    out.field("comboAlive", comboAlive);
+    out.field("chainAlive", chainAlive);
+    out.field("fever", fever);
+    out.field("soulsChanged", soulsChanged);
+    // One character per kind 1001..1005, 1071..1079.
+    std::string flags;
+    for (bool flag : beatFlags) {
+        flags += flag ? '1' : '0';
+    }
+    out.field("beatFlags", flags);
+    out.field("usedGold", usedGold);
+    out.field("usedBig", usedBig);
+    out.field("usedSweep", usedSweep);
+    out.field("usedRemote", usedRemote);
+    out.field("usedEnergy", usedEnergy);
+    out.field("usedSkill1", usedSkill1);
+    out.field("usedSkill2", usedSkill2);
+    out.field("lifeCount", lifeCount);
+    out.field("leftTime", leftTime);
+    out.field("currentBomb", static_cast<bool>(currentBomb));
+    out.field("comboLabel", static_cast<bool>(comboLabel));
+    out.field("chainLabel", static_cast<bool>(chainLabel));
+}
+
+engine::Node* GameScene::fieldNode(const std::string& name) const {
+    if (name == "enemyLayer") {
+        return enemyLayer;
+    }
+    if (name == "bombLayer") {
+        return bombLayer;
+    }
+    if (name == "blastLayer") {
+        return blastLayer;
+    }
+    if (name == "currentBomb") {
+        return currentBomb.get();
+    }
+    if (name == "girl") {
+        return girl;
+    }
+    if (name == "pauseMenu") {
+        return pauseMenu;
+    }
+    if (name == "background1") {
+        return background1;
+    }
+    if (name == "background2") {
+        return background2;
+    }
+    return nullptr;
+}

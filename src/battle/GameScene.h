@@ -1,0 +1,249 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/InAppBillingDelegate.h"
+#include "battle/BombSprite.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/WeakRef.h"
+
+class EnemySprite;
+
+namespace engine {
+class FieldWriter;
+class LabelBMFont;
+class LabelTTF;
+class LayerColor;
+class Menu;
+class Node;
+class Ref;
+class Scene;
+class Sprite;
+class SpriteBatchNode;
+class Touch;
+}  // namespace engine
+
+// The battle: one full-screen layer holding the heroine, her five treasures, the enemies, the bombs,
+// the blasts, the score, the skill gauge and the item tray. Its members span many rules; each rule's
+// members are defined in the source file named above its block. Fields are public because every
+// rule file, the runner's inspection and the tests read them under their own names.
+//
+// Pointer fields that name children do not own them: plain pointers stay valid while the battle's
+// own child is in the tree (nothing removes those), WeakRef fields read empty once their node is
+// gone (the hand bomb, the combo labels, the dialogs).
+class GameScene : public engine::Layer, public InAppBillingDelegate {
+public:
+    // Lifecycle and layout (src/battle/GameScene.cpp).
+    // A new battle layer for heroine `chara` (0 or 1); `gameMode` is only handed back on retry.
+    // Null when the layout cannot be built.
+    static engine::RefPtr<GameScene> createWithParam(int chara, int gameMode);
+    // A scene holding the battle layer as its only child (an empty scene if the layer failed).
+    static engine::RefPtr<engine::Scene> sceneWithParam(int chara, int gameMode);
+    static engine::RefPtr<engine::Scene> scene();
+
+    virtual bool initWithParam(int chara, int gameMode);
+    void createGround();
+    void createGirl(bool first);
+    void createGameLabel();
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void startGame(float dt);
+    // The per-frame step; dt is the frame's length in seconds.
+    void update(float dt) override;
+    void sceneChangeStart(int stage);
+    void sceneChangeEnd();
+    void gameOver(float dt);
+    void invisibleBalloon();
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
+
+    const char* className() const override { return "GameScene"; }
+    void dumpFields(engine::FieldWriter& out) const override;
+    engine::Node* fieldNode(const std::string& name) const override;
+
+    // Bombs, touches and flight (src/battle/GameSceneThrow.cpp).
+    void createBomb();
+    // Removes the bomb from its layer, which destroys it with its running actions.
+    void deleteBomb(BombSprite* bomb);
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    // Moves a thrown bomb by one frame; returns false when it left the screen and was retired.
+    bool flyBomb(BombSprite* bomb, float dt);
+
+    // Hits, blasts, combos and score (src/battle/GameSceneHits.cpp).
+    // Blast, bomb and sweep contacts of one visible enemy during the scan of one bomb. The bomb's
+    // box and y are as they were at the frame's start; `bombInPlay` is false once it was retired.
+    void testContacts(BombSprite* bomb, bool bombInPlay, const engine::Rect& bombBox, float bombY,
+                      EnemySprite* enemy);
+    void advanceSweep();
+    // The outcome of one contact; `hitter` is the bomb, the blast or the enemy itself.
+    void bombHit(EnemySprite* enemy, engine::Sprite* hitter);
+    // The item a blast chain of five gives, shown at (x, y) in layer points.
+    void giveChainItem(float x, float y, float chainLabelHeight);
+    void createBlast(EnemySprite* enemy);
+    void beatEnemyControl(EnemySprite* enemy);
+    void createScoreLabel();
+    void setScoreNumber();
+    void removeComboLabel(engine::Node* node);
+
+    // Treasures, theft and defeat (src/battle/GameSceneTreasures.cpp).
+    void createLife();
+    // The steal line of the frame scan.
+    void testStealLine(EnemySprite* enemy);
+    void lifeStolen(EnemySprite* enemy);
+    void damageGirl(EnemySprite* enemy);
+
+    // Closing the battle's bookkeeping (src/battle/GameSceneSaving.cpp until the results move in).
+    void savingData();
+
+    // Skills (src/battle/GameSceneSkills.cpp).
+    void createConboBar();
+    void skillButton();
+    void skillButtonCallBack(engine::Ref* sender);
+    // A touch while `selectedBomb` is 2005; `location` in layer points.
+    void placeSkillBomb(const engine::Vec2& location);
+    // Step 4 of an ordinary enemy's hit: fills the gauge by the hitter and the combo state.
+    void fillSkillGauge(engine::Sprite* hitter);
+
+    // Item bombs (src/battle/GameSceneItems.cpp).
+    void createItem();
+    // What a touch on the tray did, for the touch-start handler.
+    enum class TrayTouch { Continue, Consumed };
+    TrayTouch trayTouch(const engine::Vec2& location);
+    // Shows the selection frame of slot k (0 normal .. 4 Remote) and hides the others of 300..304.
+    void showSelectionFrame(int k);
+    // The count label and panel of slot 1..5 after its count changed.
+    void refreshItemSlot(int slot);
+    // Step 4 of the throw: the thrown item's count, quest flag and tray slot.
+    void useItemOnThrow();
+    void sweepEnemy();
+
+    // Fever (src/battle/GameSceneFever.cpp).
+    // The final step of a hit on the UFO.
+    void startFever();
+
+    // Enemy waves (src/enemies/GameSceneWaves.cpp; the bosses' actions in GameSceneBosses.cpp).
+    // The spawn tick, every `spawnInterval` seconds.
+    void showEnemyControl(float dt);
+    // A kEnemy value among 1001..1005, chosen with the weights a..e in percent.
+    int enemyRandom1(int a, int b, int c, int d, int e);
+    // A kEnemy value for the spawns after 900: rarely a boss, never one while `bossCount` >= 2.
+    int enemyRandom2(int bossCount);
+    // Starts the periodic special action of the enemy's kind (only some bosses have one).
+    void enemySkillAction(EnemySprite* enemy);
+    void kEnemy71Action(float dt);
+    void kEnemy72Action(float dt);
+    void kEnemy74Action(float dt);
+    void kEnemy77Action(float dt);
+    void kEnemy79Action(float dt);
+    // After a hit that left `enemy` alive: boss 1077 at 10 hp or less turns angry.
+    void angryBoss(EnemySprite* enemy);
+
+    // Game life, results, quests, pause and continue (src/progression). Until those dialogs exist,
+    // the pause button and the three shop-menu callbacks do nothing (src/battle/GameSceneSaving.cpp).
+    void buttonPauseCallback(engine::Ref* sender);
+    virtual void buttonItemshopCloseCallback(engine::Ref* sender);
+    virtual void buttonPurchaseSoulCallback(engine::Ref* sender);
+    virtual void buttonPurchaseBombCallback(engine::Ref* sender);
+
+    // The battle's state, in the order the design lists it. Everything starts at zero; startGame
+    // gives the battle fields their starting values.
+    engine::Size winSize;
+    engine::WeakRef<engine::LabelBMFont> comboLabel;
+    engine::WeakRef<engine::LabelBMFont> chainLabel;
+    // Score digits, ones first.
+    std::array<engine::LabelBMFont*, 6> scoreDigitLabels{};
+    engine::LabelBMFont* goldCountLabel = nullptr;
+    engine::LabelBMFont* bigCountLabel = nullptr;
+    engine::LabelBMFont* sweepCountLabel = nullptr;
+    engine::LabelBMFont* remoteCountLabel = nullptr;
+    engine::LabelBMFont* energyCountLabel = nullptr;
+    engine::Sprite* girl = nullptr;
+    engine::Sprite* background1 = nullptr;
+    engine::Sprite* background2 = nullptr;
+    // The bomb in the heroine's hand (or the last one thrown until the next is made).
+    engine::WeakRef<BombSprite> currentBomb;
+    // Texture sources of the fever stars and the combo / chain words.
+    engine::SpriteBatchNode* starBatch = nullptr;
+    engine::SpriteBatchNode* comboTextBatch = nullptr;
+    engine::SpriteBatchNode* chainTextBatch = nullptr;
+    engine::Layer* blastLayer = nullptr;
+    engine::Layer* enemyLayer = nullptr;
+    engine::Layer* bombLayer = nullptr;
+    bool soundOn = false;
+    bool playing = false;
+    int chara = 0;
+    int gameMode = 0;
+    int score = 0;
+    int sweepFrameCount = 0;
+    int maxEnemies = 0;
+    int spawnCount = 0;
+    int beatCount = 0;
+    int speedLevel = 0;
+    // Seconds between spawn ticks.
+    float spawnInterval = 0;
+    int treasureCount = 0;
+    int goldCount = 0;
+    int bigCount = 0;
+    int sweepCount = 0;
+    int remoteCount = 0;
+    int energyCount = 0;
+    // Points per second of a thrown bomb.
+    float bombSpeed = 0;
+    int continueCost = 0;
+    int soulCount = 0;
+    // kBomb kind of the next bomb put in the hand.
+    int selectedBomb = 0;
+    int maxCombo = 0;
+    int maxChain = 0;
+    // 1 means no combo / no chain.
+    int combo = 0;
+    int chain = 0;
+    int feverWave = 0;
+    int stage = 0;
+    int ufoCountdown = 0;
+    int placedBombCount = 0;
+    int blastScanCount = 0;
+    int spawnPause = 0;
+    bool sweeping = false;
+    bool skillSweeping = false;
+    bool skillBossDamageReady = false;
+    bool comboAlive = false;
+    bool chainAlive = false;
+    bool fever = false;
+    bool soulsChanged = false;
+    // One per enemy kind 1001..1005 (0..4) and 1071..1079 (5..13) defeated in this battle.
+    std::array<bool, 14> beatFlags{};
+    bool usedGold = false;
+    bool usedBig = false;
+    bool usedSweep = false;
+    bool usedRemote = false;
+    bool usedEnergy = false;
+    bool usedSkill1 = false;
+    bool usedSkill2 = false;
+    // Game life: the hearts shown on the results frame.
+    int lifeCount = 0;
+    // Seconds until the next heart returns.
+    int leftTime = 0;
+    engine::WeakRef<engine::Sprite> heartIcon;
+    engine::WeakRef<engine::LabelBMFont> heartCountLabel;
+    // Tens of minutes, minutes, tens of seconds, seconds.
+    std::array<engine::WeakRef<engine::LabelBMFont>, 4> timerDigitLabels{};
+    engine::WeakRef<engine::LabelBMFont> timerColonLabel;
+    engine::WeakRef<engine::Sprite> fullLabel;
+    engine::WeakRef<engine::Menu> lifeDialogMenu;
+    engine::Menu* pauseMenu = nullptr;
+    // End-of-battle dialogs.
+    engine::WeakRef<engine::Sprite> resultFrame;
+    engine::WeakRef<engine::Menu> resultMenu;
+    engine::WeakRef<engine::Menu> continueMenu;
+    engine::WeakRef<engine::LabelTTF> soulCountLabel;
+    engine::WeakRef<engine::LayerColor> shopLayer;
+
+    // Index into beatFlags of an enemy kind, or -1 for kinds that have no flag.
+    static int beatFlagIndex(int kind);
+};

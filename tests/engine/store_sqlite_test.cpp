@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "engine/store/SqliteStore.h"
+
+namespace fs = std::filesystem;
+using engine::SqliteStore;
+
+namespace {
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("zelvoria-sqlite-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "settings.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<fs::path> backups() const {
+        std::vector<fs::path> found;
+        for (const auto& item : fs::directory_iterator(dir_)) {
+            if (item.path().filename().string().find(".damaged-") != std::string::npos) {
+                found.push_back(item.path());
+            }
+        }
+        return found;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(SqliteStoreTest, ReadsSeeUnflushedWritesAndAFreshFileIsFine) {
+    auto store = SqliteStore::open(path_);
+    EXPECT_TRUE(store->openReport().ok) << store->openReport().message;
+    store->setInt("lifeCount", 3);
+    EXPECT_EQ(store->getInt("lifeCount", 5), 3);
+    EXPECT_EQ(store->entries().size(), 1u);
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->flush());  // nothing new to commit
+}
+
+TEST_F(SqliteStoreTest, ClosingTheStoreKeepsWhatWasWritten) {
+    SqliteStore::open(path_)->setString("unixTime", "1767225600");
+    auto reopened = SqliteStore::open(path_);
+    EXPECT_TRUE(reopened->openReport().ok);
+    EXPECT_EQ(reopened->getString("unixTime", "0"), "1767225600");
+}
+
+// A writer that dies (SIGKILL, no destructors) keeps its flushed writes and loses the others;
+// another process reads the flushed ones while the writer still has unflushed ones pending.
+TEST_F(SqliteStoreTest, AKilledWriterLosesOnlyWhatItDidNotFlush) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SqliteStore::open(path_);
+        store->setInt("highscore", 100);
+        store->setBool("gameKey", true);
+        const bool flushed = store->flush();
+        store->setInt("highscore", 999);
+        store->setInt("soulKey", 7);
+        const char status = flushed && store->getInt("highscore", 0) == 999 ? 'y' : 'n';
+        (void)::write(ready[1], &status, 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(ready[1]);
+    char status = 0;
+    ASSERT_EQ(::read(ready[0], &status, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(status, 'y');
+
+    {
+        auto reader = SqliteStore::open(path_);
+        EXPECT_TRUE(reader->openReport().ok) << reader->openReport().message;
+        EXPECT_EQ(reader->getInt("highscore", 0), 100);
+        EXPECT_EQ(reader->getInt("soulKey", -1), -1);
+    }
+    ::kill(child, SIGKILL);
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(wstatus));
+
+    auto after = SqliteStore::open(path_);
+    EXPECT_TRUE(after->openReport().ok) << after->openReport().message;
+    EXPECT_EQ(after->getInt("highscore", 0), 100);
+    EXPECT_TRUE(after->getBool("gameKey", false));
+    EXPECT_EQ(after->getInt("soulKey", -1), -1);
+    EXPECT_EQ(after->entries().size(), 2u);
+    EXPECT_TRUE(backups().empty());
+}
+
+struct DamageCase {
+    const char* name;
+    // Produces the bad file's bytes; may use a scratch path to build a real database first.
+    std::function<std::string(const fs::path& scratch)> bytes;
+};
+
+std::string realStoreBytes(const fs::path& scratch, int rows) {
+    {
+        auto store = SqliteStore::open(scratch.string());
+        for (int i = 0; i < rows; ++i) {
+            store->setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+        }
+        store->flush();
+    }
+    return readBytes(scratch);
+}
+
+class SqliteDamage : public SqliteStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SqliteDamage, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
+    const std::string old = GetParam().bytes(dir_ / "scratch.db");
+    fs::remove(dir_ / "scratch.db");
+    writeBytes(path_, old);
+
+    {
+        auto store = SqliteStore::open(path_);
+        const auto& report = store->openReport();
+        EXPECT_FALSE(report.ok);
+        EXPECT_TRUE(report.movedAside);
+        EXPECT_TRUE(std::regex_match(report.backupPath, std::regex(".*/settings\\.db\\.damaged-\\d{8}-\\d{6}")))
+            << report.backupPath;
+        EXPECT_NE(report.message.find(report.backupPath), std::string::npos) << report.message;
+        EXPECT_EQ(readBytes(report.backupPath), old);
+
+        EXPECT_TRUE(store->entries().empty());
+        store->setInt("lifeCount", 4);
+        EXPECT_TRUE(store->flush());
+    }
+    auto reopened = SqliteStore::open(path_);
+    EXPECT_TRUE(reopened->openReport().ok) << reopened->openReport().message;
+    EXPECT_EQ(reopened->getInt("lifeCount", 5), 4);
+    EXPECT_EQ(backups().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqliteDamage,
+    ::testing::Values(
+        DamageCase{"Garbage",
+                   [](const fs::path&) {
+                       std::string bytes;
+                       for (int i = 0; i < 4096; ++i) {
+                           bytes.push_back(static_cast<char>((i * 131 + 7) % 251));
+                       }
+                       return bytes;
+                   }},
+        DamageCase{"PlainText", [](const fs::path&) { return std::string("soundKey=true\nlifeCount=5\n"); }},
+        DamageCase{"TruncatedDatabase",
+                   [](const fs::path& scratch) {
+                       const std::string whole = realStoreBytes(scratch, 200);
+                       return whole.substr(0, whole.size() / 2);
+                   }},
+        DamageCase{"HeaderOnly", [](const fs::path& scratch) { return realStoreBytes(scratch, 3).substr(0, 60); }},
+        DamageCase{"OtherDatabase",
+                   [](const fs::path& scratch) {
+                       sqlite3* db = nullptr;
+                       sqlite3_open(scratch.c_str(), &db);
+                       sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+                       sqlite3_close(db);
+                       return readBytes(scratch);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, AnUnusablePathKeepsSettingsInMemoryAndSaysSo) {
+    auto store = SqliteStore::open((dir_ / "missing-folder" / "settings.db").string());
+    EXPECT_FALSE(store->openReport().ok);
+    EXPECT_FALSE(store->openReport().movedAside);
+    EXPECT_FALSE(store->openReport().message.empty());
+    store->setBool("soundKey", false);
+    EXPECT_FALSE(store->getBool("soundKey", true));
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(fs::exists(dir_ / "missing-folder"));
+}
+
+}  // namespace
