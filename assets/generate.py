@@ -12,6 +12,7 @@ import argparse
 import hashlib
 import os
 import plistlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -234,6 +235,26 @@ def fingerprint(catalogue):
     return h.hexdigest()
 
 
+def missing_tools():
+    """What this machine lacks to draw the pack, as Debian package names (scripts/deps.sh installs them)."""
+    lacking = []
+    try:
+        import cairo  # noqa: F401
+    except ImportError:
+        lacking.append("python3-cairo")
+    try:
+        import gi
+        gi.require_version("Pango", "1.0")
+        gi.require_version("PangoCairo", "1.0")
+        from gi.repository import Pango, PangoCairo  # noqa: F401
+    except (ImportError, ValueError):
+        lacking.append("python3-gi gir1.2-pango-1.0")
+    for tool, package in (("lame", "lame"), ("espeak-ng", "espeak-ng"), ("cjpeg", "libjpeg-turbo-progs")):
+        if shutil.which(tool) is None:
+            lacking.append(package)
+    return lacking
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("outdir")
@@ -251,15 +272,20 @@ def main(argv):
     os.makedirs(args.outdir, exist_ok=True)
     stamp = os.path.join(args.outdir, STAMP)
     digest = fingerprint(args.catalogue)
+    wanted = expected_outputs(entries)
     if not args.force and os.path.exists(stamp):
+        complete = all(os.path.isfile(os.path.join(args.outdir, n)) for n in wanted)
         with open(stamp, encoding="ascii") as f:
-            if f.read().strip() == digest:
+            if f.read().strip() == digest and complete:
                 os.utime(stamp)  # keeps the build tool from asking again
                 print("asset pack is up to date")
                 return 0
 
+    lacking = missing_tools()
+    if lacking:
+        print("generate: cannot draw the pack without: " + ", ".join(lacking), file=sys.stderr)
+        return 1
     sys.path.insert(0, HERE)
-    wanted = expected_outputs(entries)
     for name in os.listdir(args.outdir):
         if name != STAMP and name not in wanted and os.path.isfile(os.path.join(args.outdir, name)):
             os.remove(os.path.join(args.outdir, name))
@@ -285,15 +311,32 @@ def main(argv):
             work.append((area, job_atlas, (e.name, frames[e.name], args.outdir)))
     work.sort(key=lambda item: -item[0])
     failed = 0
-    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [(fn, a, pool.submit(fn, *a)) for _, fn, a in work]
-        for fn, a, fut in futures:
+
+    def report(fn, a, exc):
+        what = a[0] if isinstance(a[0], str) else a[0].name
+        print("generate: %s failed: %s" % (what, exc), file=sys.stderr)
+
+    try:
+        pool = ProcessPoolExecutor(max_workers=args.jobs) if args.jobs > 1 else None
+    except OSError as exc:  # no shared memory for a pool on this machine: draw in this process
+        print("generate: no process pool (%s), drawing serially" % exc, file=sys.stderr)
+        pool = None
+    if pool is None:
+        for _, fn, a in work:
             try:
-                fut.result()
+                fn(*a)
             except Exception as exc:  # report every broken entry, not just the first
                 failed += 1
-                what = a[0] if isinstance(a[0], str) else a[0].name
-                print("generate: %s failed: %s" % (what, exc), file=sys.stderr)
+                report(fn, a, exc)
+    else:
+        with pool:
+            futures = [(fn, a, pool.submit(fn, *a)) for _, fn, a in work]
+            for fn, a, fut in futures:
+                try:
+                    fut.result()
+                except Exception as exc:  # report every broken entry, not just the first
+                    failed += 1
+                    report(fn, a, exc)
     if failed:
         return 1
     with tempfile.NamedTemporaryFile("w", dir=args.outdir, delete=False, encoding="ascii") as f:

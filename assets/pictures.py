@@ -535,12 +535,12 @@ def draw_cutin(ctx, w, h, recipe):
         ctx.close_path()
     ctx.set_source_rgba(1, 1, 1, 0.18)
     ctx.fill()
-    draw_girl(ctx, hh, 3 if hh == 1 else 2, 2.5, -30, -30)
+    draw_girl(ctx, hh, 3 if hh == 1 else 2, 2.5, -90, -30)
     ctx.restore()
     name = "ビッグバン・ストライク！" if hh == 1 else "絶対領域！"
-    text(ctx, name, w * 0.64, h * 0.42, 56, vgrad(h * 0.3, h * 0.55, (1, 1, 0.7), (1, 0.6, 0.1)),
-         OUTLINE, 8, max_w=w * 0.6)
-    text(ctx, g["name"] + "の必殺技", w * 0.64, h * 0.66, 34, (1, 1, 1), OUTLINE, 6)
+    text(ctx, name, w * 0.69, h * 0.42, 56, vgrad(h * 0.3, h * 0.55, (1, 1, 0.7), (1, 0.6, 0.1)),
+         OUTLINE, 8, max_w=w * 0.5)
+    text(ctx, g["name"] + "の必殺技", w * 0.69, h * 0.66, 34, (1, 1, 1), OUTLINE, 6)
 
 
 def draw_portrait(ctx, w, h, recipe):
@@ -1150,7 +1150,8 @@ def draw_heading(ctx, w, h, recipe):
         ctx.line_to(24, h * 0.5)
         ctx.close_path()
         fill_stroke(ctx, (*dark, 0.85), OUTLINE, 2.5)
-    text(ctx, words, w / 2, h / 2, h * 0.72, vgrad(0, h, (1, 1, 1), light), OUTLINE if small else mix(dark, OUTLINE, 0.6),
+    edge = OUTLINE if small else mix(dark, OUTLINE, 0.6)
+    text(ctx, words, w / 2, h / 2, h * 0.72, vgrad(0, h, (1, 1, 1), light), edge,
          max(2.5, h * 0.11), max_w=w * (0.82 if not small else 0.96), max_h=h * 0.96)
 
 
@@ -1247,11 +1248,27 @@ def draw_icon(ctx, kind, cx, cy, s):
             ctx.set_line_width(s * 0.08)
             ctx.stroke()
     elif kind == "twitter":
-        ellipse(ctx, cx - s * 0.28, cy, s * 0.2, s * 0.15)
+        # a little bird: round body, wing, tail and beak, then the word
+        bx, by, r = cx - s * 0.2, cy + s * 0.04, s * 0.13
+        ctx.move_to(bx - r * 1.0, by - r * 0.1)
+        ctx.line_to(bx - r * 1.7, by - r * 0.7)
+        ctx.line_to(bx - r * 1.5, by + r * 0.1)
+        ctx.close_path()
+        circle(ctx, bx, by, r)
+        circle(ctx, bx + r * 0.7, by - r * 0.75, r * 0.55)
         fill_stroke(ctx, white, None)
-        circle(ctx, cx - s * 0.14, cy - s * 0.12, s * 0.09)
-        fill_stroke(ctx, white, None)
-        text(ctx, "ツイート", cx + s * 0.22, cy, s * 0.2, white, OUTLINE, 2.5, max_w=s * 0.7)
+        ctx.move_to(bx + r * 1.15, by - r * 0.85)
+        ctx.line_to(bx + r * 1.6, by - r * 0.7)
+        ctx.line_to(bx + r * 1.15, by - r * 0.55)
+        fill_stroke(ctx, (1, 0.75, 0.2), None)
+        circle(ctx, bx + r * 0.85, by - r * 0.85, r * 0.12)
+        fill_stroke(ctx, (0.1, 0.4, 0.7), None)
+        ctx.move_to(bx - r * 0.5, by - r * 0.1)
+        ctx.curve_to(bx - r * 0.1, by + r * 0.6, bx + r * 0.5, by + r * 0.3, bx + r * 0.5, by - r * 0.1)
+        ctx.set_source_rgb(0.35, 0.7, 0.95)
+        ctx.set_line_width(2)
+        ctx.stroke()
+        text(ctx, "ツイート", cx + s * 0.2, cy, s * 0.2, white, OUTLINE, 2.5, max_w=s * 0.5)
     elif kind == "line":
         ellipse(ctx, cx, cy - s * 0.04, s * 0.42, s * 0.26)
         ctx.move_to(cx - s * 0.1, cy + s * 0.18)

@@ -20,7 +20,9 @@ int64_t systemSeconds() {
 
 GameServer::GameServer(Options options) : options_(std::move(options)), clock_(systemSeconds) {}
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer() {
+    stop();
+}
 
 bool GameServer::start(std::string* error) {
     std::lock_guard<std::mutex> lifecycle(listenerMutex_);

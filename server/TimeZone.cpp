@@ -11,7 +11,9 @@ namespace {
 constexpr size_t kMaxZoneFileBytes = 1 << 20;  // real zone files are a few KiB
 constexpr int64_t kSecondsPerDay = 86400;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 int64_t daysFromCivil(int year, unsigned month, unsigned day) {
     using namespace std::chrono;
@@ -30,8 +32,8 @@ bool validZoneName(const std::string& name) {
         return false;
     }
     for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                        c == '_' || c == '-' || c == '+' || c == '.';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '/' || c == '_' || c == '-' || c == '+' || c == '.';
         if (!ok) {
             return false;
         }
@@ -153,7 +155,8 @@ bool parseZoneAbbreviation(const std::string& text, size_t* pos) {
         return true;
     }
     const size_t start = *pos;
-    while (*pos < text.size() && ((text[*pos] >= 'A' && text[*pos] <= 'Z') || (text[*pos] >= 'a' && text[*pos] <= 'z'))) {
+    while (*pos < text.size() &&
+           ((text[*pos] >= 'A' && text[*pos] <= 'Z') || (text[*pos] >= 'a' && text[*pos] <= 'z'))) {
         ++*pos;
     }
     return *pos - start >= 3;
@@ -182,7 +185,8 @@ std::optional<TimeZone> TimeZone::load(const std::string& name, std::string* err
         return fail("not a time zone name: \"" + name + "\"");
     }
     const char* dir = std::getenv("TZDIR");
-    const std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + name;
+    const std::string path =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + name;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return fail("unknown time zone \"" + name + "\" (no file " + path + ")");
@@ -233,7 +237,8 @@ std::optional<TimeZone> TimeZone::load(const std::string& name, std::string* err
     if (!std::is_sorted(zone.transitions_.begin(), zone.transitions_.end())) {
         return fail("damaged time zone file: " + path);
     }
-    in.skip(dataSize(counts, timeWidth) - static_cast<size_t>(counts.time * timeWidth + counts.time + counts.type * 6));
+    in.skip(dataSize(counts, timeWidth) -
+            static_cast<size_t>(counts.time * timeWidth + counts.time + counts.type * 6));
 
     if (timeWidth == 8 && in.has(1) && bytes[in.pos()] == '\n') {
         const size_t end = bytes.find('\n', in.pos() + 1);
@@ -294,7 +299,8 @@ std::optional<TimeZone::PosixRule> TimeZone::parsePosix(const std::string& text)
             bool ok = parseNumber(text, &pos, &date->month) && pos < text.size() && text[pos++] == '.' &&
                       parseNumber(text, &pos, &date->week) && pos < text.size() && text[pos++] == '.' &&
                       parseNumber(text, &pos, &date->day);
-            if (!ok || date->month < 1 || date->month > 12 || date->week < 1 || date->week > 5 || date->day > 6) {
+            if (!ok || date->month < 1 || date->month > 12 || date->week < 1 || date->week > 5 ||
+                date->day > 6) {
                 return std::nullopt;
             }
         } else {
@@ -330,8 +336,9 @@ int64_t TimeZone::ruleInstant(const RuleDate& date, int year, int offsetInForce)
             const int64_t first = daysFromCivil(year, static_cast<unsigned>(date.month), 1);
             const int64_t firstWeekday = ((first + 4) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
             day = first + (date.day - firstWeekday + 7) % 7 + (date.week - 1) * 7;
-            const int64_t nextMonth = date.month == 12 ? daysFromCivil(year + 1, 1, 1)
-                                                       : daysFromCivil(year, static_cast<unsigned>(date.month + 1), 1);
+            const int64_t nextMonth = date.month == 12
+                                          ? daysFromCivil(year + 1, 1, 1)
+                                          : daysFromCivil(year, static_cast<unsigned>(date.month + 1), 1);
             while (day >= nextMonth) {
                 day -= 7;
             }
@@ -349,7 +356,8 @@ int TimeZone::ruleOffsetAt(int64_t utcSeconds) const {
     // The start is written in standard time, the end in summer time.
     const int64_t start = ruleInstant(rule_->start, year, rule_->stdOffset);
     const int64_t end = ruleInstant(rule_->end, year, rule_->dstOffset);
-    const bool summer = start < end ? (utcSeconds >= start && utcSeconds < end) : (utcSeconds < end || utcSeconds >= start);
+    const bool summer =
+        start < end ? (utcSeconds >= start && utcSeconds < end) : (utcSeconds < end || utcSeconds >= start);
     return summer ? rule_->dstOffset : rule_->stdOffset;
 }
 
@@ -372,7 +380,7 @@ int TimeZone::utcOffsetAt(int64_t utcSeconds) const {
 std::string TimeZone::dayText(int64_t utcSeconds) const {
     const auto date = civilFromSeconds(utcSeconds + utcOffsetAt(utcSeconds));
     char text[16];
-    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()));
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return text;
 }

@@ -19,8 +19,9 @@ public:
                          Size dimensions, TextAlignment hAlign) = 0;
     // White text with coverage in alpha (the label tints it), `pixelsPerPoint` pixels per point, so
     // the image is measure(...) * pixelsPerPoint in pixels.
-    virtual Image render(const std::string& fontName, float pointSize, const std::string& text, Size dimensions,
-                         TextAlignment hAlign, VerticalTextAlignment vAlign, float pixelsPerPoint) = 0;
+    virtual Image render(const std::string& fontName, float pointSize, const std::string& text,
+                         Size dimensions, TextAlignment hAlign, VerticalTextAlignment vAlign,
+                         float pixelsPerPoint) = 0;
 };
 
 }  // namespace engine

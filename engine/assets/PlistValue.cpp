@@ -45,7 +45,9 @@ private:
         return false;
     }
 
-    bool startsWith(const char* text) const { return s_.compare(pos_, std::char_traits<char>::length(text), text) == 0; }
+    bool startsWith(const char* text) const {
+        return s_.compare(pos_, std::char_traits<char>::length(text), text) == 0;
+    }
 
     void skipSpace() {
         while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) {

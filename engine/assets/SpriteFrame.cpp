@@ -30,7 +30,9 @@ Rect SpriteFrame::rectInPoints() const {
     return Rect(rect_.origin / factor, rect_.size / factor);
 }
 
-Vec2 SpriteFrame::offsetInPoints() const { return offset_ / Director::instance()->contentScaleFactor(); }
+Vec2 SpriteFrame::offsetInPoints() const {
+    return offset_ / Director::instance()->contentScaleFactor();
+}
 
 Size SpriteFrame::originalSizeInPoints() const {
     return originalSize_ / Director::instance()->contentScaleFactor();

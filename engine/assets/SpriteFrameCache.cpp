@@ -136,7 +136,8 @@ bool readFrame(const std::string& name, const PlistValue& dict, FrameData& out, 
         out.offset = Vec2(ox, oy);
         out.originalSize = Size(ow, oh);
     }
-    if (out.rect.size.width < 0 || out.rect.size.height < 0 || out.rect.origin.x < 0 || out.rect.origin.y < 0) {
+    if (out.rect.size.width < 0 || out.rect.size.height < 0 || out.rect.origin.x < 0 ||
+        out.rect.origin.y < 0) {
         error = "frame \"" + name + "\" has a negative rectangle";
         return false;
     }
@@ -228,7 +229,9 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     byFile_.erase(it);
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
     const auto it = frames_.find(name);

@@ -29,7 +29,7 @@ public:
     std::size_t count() const { return frames_.size(); }
 
 private:
-    std::map<std::string, RefPtr<SpriteFrame>> frames_;       // owning
+    std::map<std::string, RefPtr<SpriteFrame>> frames_;  // owning
     // plist → the frames it added, owning so that identity checks stay sound (a later file may have
     // replaced a frame of the same name, which then stays).
     std::map<std::string, std::vector<std::pair<std::string, RefPtr<SpriteFrame>>>> byFile_;

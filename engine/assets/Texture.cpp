@@ -10,7 +10,9 @@ RefPtr<Texture> Texture::create(std::string name, Image image) {
 
 Texture::Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
 
-Texture::~Texture() { releaseHandle(); }
+Texture::~Texture() {
+    releaseHandle();
+}
 
 Size Texture::contentSize() const {
     const float factor = Director::instance()->contentScaleFactor();

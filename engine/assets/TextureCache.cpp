@@ -78,9 +78,13 @@ void TextureCache::removeTexture(Texture* texture) {
     }
 }
 
-void TextureCache::removeTextureForName(const std::string& name) { textures_.erase(name); }
+void TextureCache::removeTextureForName(const std::string& name) {
+    textures_.erase(name);
+}
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    textures_.clear();
+}
 
 void TextureCache::reloadAll() {
     for (auto& [name, texture] : textures_) {

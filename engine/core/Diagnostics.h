@@ -9,7 +9,8 @@ namespace engine {
 // Where missing assets are reported: once per name, to a sink (stderr unless the host sets one).
 class Diagnostics {
 public:
-    using Sink = std::function<void(const std::string& message)>;
+    // Receives the missing name itself.
+    using Sink = std::function<void(const std::string& name)>;
 
     void reportMissing(const std::string& name);
     void setSink(Sink sink) { sink_ = std::move(sink); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "engine/core/WeakRef.h"
 
 namespace engine {
 
@@ -28,13 +29,12 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     // The item the finger is on, or null.
-    MenuItem* selectedItem() const { return selected_; }
+    MenuItem* selectedItem() const { return selected_.get(); }
 
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
-    void removeChild(Node* child, bool cleanup = true) override;
     void onExit() override;
 
     // The enabled, visible item under a point in world coordinates, or null.
@@ -42,7 +42,7 @@ public:
 
 private:
     bool enabled_ = true;
-    MenuItem* selected_ = nullptr;  // a child; cleared when it leaves
+    WeakRef<MenuItem> selected_;  // the pressed child; empty once it is gone
     bool tracking_ = false;
 };
 

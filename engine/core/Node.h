@@ -154,7 +154,7 @@ public:
 
     // Drawing: children with z < 0, this node, then the rest. Invisible nodes skip their subtree.
     virtual void visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity) const;
-    // `opacity` is the one to draw with: the node's own, times the parent's when cascading.
+    // `opacity` is the one to draw with: the node's own times what its parent handed down.
     virtual void draw(Renderer&, const AffineTransform&, uint8_t) const {}
 
     // The timer key of a member function: its bytes, so equal pointers give equal keys.

@@ -14,7 +14,7 @@ public:
     void addObserver(Ref* target, const std::string& name, std::function<void()> fn);
     void removeObserver(Ref* target, const std::string& name);
     void removeAllObservers(Ref* target);
-    void removeAll() { observers_.clear(); }
+    void removeAll();
     // Observers added while posting hear the next post.
     void postNotification(const std::string& name);
 
@@ -26,6 +26,7 @@ private:
         bool removed = false;
     };
     std::vector<Observer> observers_;
+    int posting_ = 0;
 };
 
 }  // namespace engine

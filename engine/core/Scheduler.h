@@ -44,6 +44,7 @@ public:
 
 private:
     struct Timer;
+    void purgeRemoved();
     std::vector<std::unique_ptr<Timer>> timers_;
     bool updating_ = false;
 };

@@ -234,7 +234,8 @@ namespace {
 
 bool parseType(const unsigned char* text, SettingsStore::Type& type) {
     const std::string name = text ? reinterpret_cast<const char*>(text) : "";
-    for (auto candidate : {SettingsStore::Type::Bool, SettingsStore::Type::Int, SettingsStore::Type::String}) {
+    for (auto candidate :
+         {SettingsStore::Type::Bool, SettingsStore::Type::Int, SettingsStore::Type::String}) {
         if (name == SettingsStore::typeName(candidate)) {
             type = candidate;
             return true;
@@ -325,8 +326,8 @@ void SqliteStore::write(Entry entry) {
     const std::string key = entry.key;
     pending_[key] = std::move(entry);
     // A write that fails here stays in pending_ and is replayed by the next transaction.
-    if (ensureTransaction()) {
-        store(pending_[key]);
+    if (!ensureTransaction() || !store(pending_[key])) {
+        replayNeeded_ = true;
     }
 }
 
@@ -385,6 +386,14 @@ bool SqliteStore::flush() {
     }
     if (!ensureTransaction()) {
         return false;
+    }
+    if (replayNeeded_) {
+        for (const auto& [key, entry] : pending_) {
+            if (!store(entry)) {
+                return false;
+            }
+        }
+        replayNeeded_ = false;
     }
     if (!exec(db_, "COMMIT")) {
         inTransaction_ = !sqlite3_get_autocommit(db_);

@@ -55,7 +55,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     bool inTransaction_ = false;
-    bool memoryOnly_ = false;  // the file could not be used; flush then reports failure
+    bool replayNeeded_ = false;  // a write failed inside the open transaction; flush writes them all again
+    bool memoryOnly_ = false;    // the file could not be used; flush then reports failure
     // Every write since the last successful commit. Reads look here first and a transaction that
     // SQLite rolled back on an error is replayed from it, so a failed flush loses nothing.
     std::map<std::string, Entry> pending_;

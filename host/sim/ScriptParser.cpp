@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "ScriptNumber.h"
 
@@ -225,7 +226,14 @@ bool ScriptParser::parse(const std::vector<std::string>& line, SimCommand* comma
     size_t nameWords = 1;
     if (isGroup(line[0])) {
         if (line.size() < 2) {
-            *error = "'" + line[0] + "' needs a second word";
+            std::string choices;
+            for (const Entry& entry : entries()) {
+                std::string_view full = entry.name;
+                if (full.substr(0, line[0].size() + 1) == line[0] + " ") {
+                    choices += (choices.empty() ? "" : ", ") + std::string(full.substr(line[0].size() + 1));
+                }
+            }
+            *error = line[0] + ": expected one of " + choices;
             return false;
         }
         name += " " + line[1];

@@ -85,10 +85,8 @@ bool SimSession::start(std::string* error) {
         }
         fileStore_ = std::move(opened);
     }
-    platform_ = std::make_unique<engine::HeadlessPlatform>(fileStore_.get());
-    director()->fileSystem().setAssetRoot(options_.assetDir);
+    platform_ = std::make_unique<engine::HeadlessPlatform>(options_.assetDir, fileStore_.get());
     sdl_ = engine::installSdlServices();
-    loop_ = std::make_unique<engine::HeadlessLoop>(*platform_);
 
     platform_->audio().setListener([this](const engine::RecordingAudioEngine::Record& record) {
         SimJson event{{"audio", record.op}};
@@ -103,8 +101,8 @@ bool SimSession::start(std::string* error) {
         }
         log_.add(event);
     });
-    platform_->messageBox().setListener([this](const std::string& text, const std::string& title) {
-        log_.add({{"msgbox", text}, {"title", title}});
+    platform_->messageBox().setListener([this](const engine::RecordingMessageBox::Record& box) {
+        log_.add({{"msgbox", box.text}, {"title", box.title}});
     });
     director()->diagnostics().setSink([this](const std::string& name) {
         log_.add({{"missing", name}});
@@ -139,11 +137,10 @@ void SimSession::finish() {
     setRequestObserver(nullptr);
     server_.stop();
     renderer_.reset();
-    director()->purgeForTests();
-    setHostServices(nullptr);
-    loop_.reset();
-    sdl_.reset();
+    // The platform resets the director while everything the scenes may still call is alive.
     platform_.reset();
+    sdl_.reset();
+    setHostServices(nullptr);
     fileStore_.reset();
 }
 
@@ -374,7 +371,7 @@ SimSession::Outcome SimSession::autoplay(const SimCommand& command, std::string*
                         continue;
                     }
                     engine::Vec2 at = enemies->convertToWorldSpace(enemy->position());
-                    if (!lowest || at.y < target.y) {
+                    if (!lowest || at.y > target.y) {
                         lowest = enemy;
                         target = at;
                     }
@@ -467,7 +464,10 @@ void SimSession::advanceFrames(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i) {
         ++frames_;
         log_.setTime(simSeconds());
-        loop_->advanceFrames(1);
+        platform_->loop().advanceFrames(1);
+        // The log keeps the events; the recorders' own lists would only grow in a long run.
+        platform_->audio().clearRecords();
+        platform_->messageBox().clearRecords();
         pollScene();
         tickServer();
     }

@@ -13,7 +13,6 @@
 #include "engine/core/WeakRef.h"
 
 namespace engine {
-class HeadlessLoop;
 class HeadlessPlatform;
 class Node;
 class Scene;
@@ -78,7 +77,6 @@ private:
     SimServer server_;
     std::unique_ptr<engine::SettingsStore> fileStore_;  // with --store; the platform's memory store otherwise
     std::unique_ptr<engine::HeadlessPlatform> platform_;
-    std::unique_ptr<engine::HeadlessLoop> loop_;
     std::unique_ptr<engine::SdlServices> sdl_;
     std::unique_ptr<engine::SdlRenderer> renderer_;  // made by the first shot
     int windowWidth_ = 640;

@@ -16,7 +16,9 @@ using engine::RefPtr;
 
 namespace {
 
-engine::Size window() { return engine::Director::instance()->winSize(); }
+engine::Size window() {
+    return engine::Director::instance()->winSize();
+}
 
 std::string numbered(const char* format, int n) {
     char name[64];
@@ -34,12 +36,14 @@ RefPtr<engine::SpriteFrame> lookUpFrame(const std::string& name) {
     if (texture == nullptr) {
         return nullptr;
     }
-    const engine::Size pixels{static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())};
-    return engine::SpriteFrame::create(engine::retainRef(texture), engine::Rect(engine::Vec2{}, pixels), false,
-                                       engine::Vec2{}, pixels, name);
+    const engine::Size pixels{static_cast<float>(texture->pixelsWide()),
+                              static_cast<float>(texture->pixelsHigh())};
+    return engine::SpriteFrame::create(engine::retainRef(texture), engine::Rect(engine::Vec2{}, pixels),
+                                       false, engine::Vec2{}, pixels, name);
 }
 
-std::vector<RefPtr<engine::SpriteFrame>> lookUpFrames(const char* format, std::initializer_list<int> numbers) {
+std::vector<RefPtr<engine::SpriteFrame>> lookUpFrames(const char* format,
+                                                      std::initializer_list<int> numbers) {
     std::vector<RefPtr<engine::SpriteFrame>> frames;
     for (int n : numbers) {
         if (auto frame = lookUpFrame(numbered(format, n))) {
@@ -49,11 +53,13 @@ std::vector<RefPtr<engine::SpriteFrame>> lookUpFrames(const char* format, std::i
     return frames;
 }
 
-const char* girlFormat(int chara) { return chara == 1 ? "chara_02_%02d.png" : "chara_01_%02d.png"; }
+const char* girlFormat(int chara) {
+    return chara == 1 ? "chara_02_%02d.png" : "chara_01_%02d.png";
+}
 
 RefPtr<FiniteTimeAction> girlPose(int chara, std::initializer_list<int> numbers, float delayPerFrame) {
-    return engine::Animate::create(engine::SpriteAnimation::create(lookUpFrames(girlFormat(chara), numbers),
-                                                                   delayPerFrame));
+    return engine::Animate::create(
+        engine::SpriteAnimation::create(lookUpFrames(girlFormat(chara), numbers), delayPerFrame));
 }
 
 // The target is held until the call, so that it cannot go away while the action waits.
@@ -141,9 +147,13 @@ RefPtr<FiniteTimeAction> Animation::heartAnimation(int side, engine::Node* heart
     });
 }
 
-RefPtr<FiniteTimeAction> Animation::girlThrow(int chara) { return girlPose(chara, {4, 3}, 0.2f); }
+RefPtr<FiniteTimeAction> Animation::girlThrow(int chara) {
+    return girlPose(chara, {4, 3}, 0.2f);
+}
 
-RefPtr<FiniteTimeAction> Animation::girlSuccess(int chara) { return girlPose(chara, {1, 2}, 1.0f); }
+RefPtr<FiniteTimeAction> Animation::girlSuccess(int chara) {
+    return girlPose(chara, {1, 2}, 1.0f);
+}
 
 RefPtr<FiniteTimeAction> Animation::num3Animation() {
     return engine::Sequence::create({

@@ -28,13 +28,16 @@ public:
     // Scale to 1 over 0.4 s, back-out eased; callers set the node's scale to 0 first.
     static engine::RefPtr<engine::FiniteTimeAction> popUpAnimation();
     // Scale to 0 over 0.4 s, back-in eased, then `callback` with the node that shrank.
-    static engine::RefPtr<engine::FiniteTimeAction> popCloseAnimation(engine::Ref* target, NodeCallback callback);
+    static engine::RefPtr<engine::FiniteTimeAction> popCloseAnimation(engine::Ref* target,
+                                                                      NodeCallback callback);
     // Fade in 2.5 s, hold 2.0 s, fade out 2.5 s, then `callback`.
     static engine::RefPtr<engine::FiniteTimeAction> storyAnimation(engine::Ref* target, Callback callback);
     // Grow in and fade in 0.25 s, hold 0.5 s, shrink and fade out 0.25 s, then `callback` with
     // the label; the label itself is the callback's target.
-    static engine::RefPtr<engine::FiniteTimeAction> combo1Animation(engine::Node* label, NodeCallback callback);
-    static engine::RefPtr<engine::FiniteTimeAction> combo2Animation(engine::Node* sprite, NodeCallback callback);
+    static engine::RefPtr<engine::FiniteTimeAction> combo1Animation(engine::Node* label,
+                                                                    NodeCallback callback);
+    static engine::RefPtr<engine::FiniteTimeAction> combo2Animation(engine::Node* sprite,
+                                                                    NodeCallback callback);
     // As combo1Animation with a 1.0 s hold, then the sprite removes itself.
     static engine::RefPtr<engine::FiniteTimeAction> bombGetAnimation(engine::Node* sprite);
     // The heart flies on a curve from where it is to the middle (side 0: (0.5w, 0.5h), otherwise
@@ -70,15 +73,18 @@ public:
     static constexpr int kRobot33Tag = 10033;
     // Straight down to 0.24h at 6 * p.y / h seconds, bobbing (kind 1011 and the tutorial robots).
     static engine::RefPtr<engine::FiniteTimeAction> robot00Animation(engine::Ref* object, engine::Vec2 p);
-    static engine::RefPtr<engine::FiniteTimeAction> robot01Animation(engine::Ref* object, engine::Vec2 p, float f);
+    static engine::RefPtr<engine::FiniteTimeAction> robot01Animation(engine::Ref* object, engine::Vec2 p,
+                                                                     float f);
     // Zig-zag of width twice the enemy's content width, from the enemy's own position.
-    static engine::RefPtr<engine::FiniteTimeAction> robot02Animation(EnemySprite* enemy, engine::Vec2 p, float f);
-    static engine::RefPtr<engine::FiniteTimeAction> robot03Animation(engine::Ref* object, engine::Vec2 p, int side,
+    static engine::RefPtr<engine::FiniteTimeAction> robot02Animation(EnemySprite* enemy, engine::Vec2 p,
                                                                      float f);
-    static engine::RefPtr<engine::FiniteTimeAction> robot04Animation(engine::Ref* object, engine::Vec2 p, float f);
+    static engine::RefPtr<engine::FiniteTimeAction> robot03Animation(engine::Ref* object, engine::Vec2 p,
+                                                                     int side, float f);
+    static engine::RefPtr<engine::FiniteTimeAction> robot04Animation(engine::Ref* object, engine::Vec2 p,
+                                                                     float f);
     // Blinking warp: invisible at 3f, when it jumps down to 0.45h.
-    static engine::RefPtr<engine::FiniteTimeAction> robot05Animation(engine::Ref* object, engine::Vec2 p, int side,
-                                                                     float f);
+    static engine::RefPtr<engine::FiniteTimeAction> robot05Animation(engine::Ref* object, engine::Vec2 p,
+                                                                     int side, float f);
     // Minion 1031's five swings down from its boss 1072; removes the minion after 10 s.
     static engine::RefPtr<engine::FiniteTimeAction> robot31Animation(EnemySprite* boss);
     // Angry boss 1077: jumps to a random spot and bobs there; tagged kRobot33Tag.

@@ -22,6 +22,7 @@ public:
 
     static engine::RefPtr<engine::FiniteTimeAction> popUpAnimation();
     // `target` is retained until the callback has run.
-    static engine::RefPtr<engine::FiniteTimeAction> popCloseAnimation(engine::Ref* target, NodeCallback callback);
+    static engine::RefPtr<engine::FiniteTimeAction> popCloseAnimation(engine::Ref* target,
+                                                                      NodeCallback callback);
     static std::vector<engine::RefPtr<engine::SpriteFrame>> bigbangAction();
 };

@@ -39,6 +39,10 @@ void appWillEnterForeground() {
     }
 }
 
-bool appLaunched() { return application != nullptr; }
+bool appLaunched() {
+    return application != nullptr;
+}
 
-void resetAppForTests() { application.reset(); }
+void resetAppForTests() {
+    application.reset();
+}

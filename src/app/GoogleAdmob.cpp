@@ -2,6 +2,10 @@
 
 #include "app/HostCall.h"
 
-void GoogleAdmob::viewAdmob() { HostCall::activity("viewAdmob", "()V", {}); }
+void GoogleAdmob::viewAdmob() {
+    HostCall::activity("viewAdmob", "()V", {});
+}
 
-void GoogleAdmob::hideAdmob() { HostCall::activity("hideAdmob", "()V", {}); }
+void GoogleAdmob::hideAdmob() {
+    HostCall::activity("hideAdmob", "()V", {});
+}

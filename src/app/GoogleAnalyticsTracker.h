@@ -8,5 +8,6 @@ public:
     GoogleAnalyticsTracker() = delete;
 
     static void sendAppView(const std::string& screenName);
-    static void sendEvent(const std::string& category, const std::string& action, const std::string& label, int value);
+    static void sendEvent(const std::string& category, const std::string& action, const std::string& label,
+                          int value);
 };

@@ -4,6 +4,10 @@ namespace {
 HostServices* installed = nullptr;  // not owned, see setHostServices
 }
 
-void setHostServices(HostServices* services) { installed = services; }
+void setHostServices(HostServices* services) {
+    installed = services;
+}
 
-HostServices* hostServices() { return installed; }
+HostServices* hostServices() {
+    return installed;
+}

@@ -23,15 +23,21 @@ constexpr std::array<std::pair<const char*, int>, 6> kSoulPacks{{
 
 }  // namespace
 
-void InAppBillingManager::purchaseForItemId(const std::string& productId) { purchaseForItemIdJni(productId); }
+void InAppBillingManager::purchaseForItemId(const std::string& productId) {
+    purchaseForItemIdJni(productId);
+}
 
 void InAppBillingManager::purchaseForItemIdJni(const std::string& productId) {
     HostCall::activity("purchaseForItemId", "(Ljava/lang/String;)V", {productId});
 }
 
-void InAppBillingManager::setDelegate(InAppBillingDelegate* delegate) { registered = delegate; }
+void InAppBillingManager::setDelegate(InAppBillingDelegate* delegate) {
+    registered = delegate;
+}
 
-InAppBillingDelegate* InAppBillingManager::delegate() { return registered; }
+InAppBillingDelegate* InAppBillingManager::delegate() {
+    return registered;
+}
 
 void InAppBillingManager::onSuccess(const std::string& productId) {
     if (registered != nullptr) {

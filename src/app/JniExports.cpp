@@ -19,7 +19,8 @@ std::string fromJava(JNIEnv* env, jstring text) {
         env->ExceptionClear();  // out of memory in the VM: treat as no id
         return {};
     }
-    const std::u16string utf16(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(env->GetStringLength(text)));
+    const std::u16string utf16(reinterpret_cast<const char16_t*>(chars),
+                               static_cast<size_t>(env->GetStringLength(text)));
     env->ReleaseStringChars(text, chars);
     return JniHelper::utf16ToUtf8(utf16);
 }
@@ -34,7 +35,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_ZelvoriaRenderer_nativeInit(JNIEnv*, jobject, jint width,
-                                                                                 jint height) {
+                                                                                jint height) {
     rendererNativeInit(width, height);
 }
 
@@ -46,7 +47,8 @@ JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_ZelvoriaRenderer_nativeOnRes
     appWillEnterForeground();
 }
 
-JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_Zelvoria_onSuccess(JNIEnv* env, jclass, jstring productId) {
+JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_Zelvoria_onSuccess(JNIEnv* env, jclass,
+                                                                       jstring productId) {
     InAppBillingManager::onSuccess(fromJava(env, productId));
 }
 

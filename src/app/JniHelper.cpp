@@ -79,8 +79,8 @@ bool parameterKinds(const char* signature, std::string* kinds) {
 
 namespace JniHelper {
 
-void setJavaVM(_JavaVM* vm) {
-    javaVm = vm;
+void setJavaVM(void* vm) {
+    javaVm = static_cast<JavaVM*>(vm);
     // Loaded from Java, the library's own class loader sees the host class now; a thread
     // attached later would only see the system class path.
     if (JNIEnv* env = currentEnv()) {
@@ -88,12 +88,16 @@ void setJavaVM(_JavaVM* vm) {
     }
 }
 
-bool hasJavaVM() { return javaVm != nullptr; }
+bool hasJavaVM() {
+    return javaVm != nullptr;
+}
 
-bool callStaticVoidMethod(const char* method, const char* signature, const std::vector<HostServices::Arg>& args) {
+bool callStaticVoidMethod(const char* method, const char* signature,
+                          const std::vector<HostServices::Arg>& args) {
     std::string kinds;
     if (!parameterKinds(signature, &kinds) || kinds.size() != args.size()) {
-        std::cerr << "JniHelper: " << method << signature << " does not fit its " << args.size() << " arguments\n";
+        std::cerr << "JniHelper: " << method << signature << " does not fit its " << args.size()
+                  << " arguments\n";
         return false;
     }
     JNIEnv* env = currentEnv();

@@ -2,4 +2,6 @@
 
 #include "app/HostCall.h"
 
-void NativeBridge::showGameFeat() { HostCall::activity("showGameFeatJNI", "()V", {}); }
+void NativeBridge::showGameFeat() {
+    HostCall::activity("showGameFeatJNI", "()V", {});
+}

@@ -4,9 +4,13 @@
 
 #include "app/HostCall.h"
 
-std::string NendIconModule::iconApiKey() { return HostCall::setting("nend_icon_api_key"); }
+std::string NendIconModule::iconApiKey() {
+    return HostCall::setting("nend_icon_api_key");
+}
 
-std::string NendIconModule::iconSpotId() { return HostCall::setting("nend_icon_spot_id"); }
+std::string NendIconModule::iconSpotId() {
+    return HostCall::setting("nend_icon_spot_id");
+}
 
 void NendIconModule::createNADIconLoader(const std::string& apiKey, const std::string& spotId) {
     HostCall::module("NendIconModule::createNADIconLoader", {apiKey, spotId});
@@ -17,8 +21,14 @@ void NendIconModule::createNADIconView(float x, float y) {
                      {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
 }
 
-void NendIconModule::load() { HostCall::module("NendIconModule::load", {}); }
+void NendIconModule::load() {
+    HostCall::module("NendIconModule::load", {});
+}
 
-void NendIconModule::hideNADIconView() { HostCall::module("NendIconModule::hideNADIconView", {}); }
+void NendIconModule::hideNADIconView() {
+    HostCall::module("NendIconModule::hideNADIconView", {});
+}
 
-void NendIconModule::release() { HostCall::module("NendIconModule::release", {}); }
+void NendIconModule::release() {
+    HostCall::module("NendIconModule::release", {});
+}

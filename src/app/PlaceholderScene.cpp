@@ -1,10 +1,10 @@
 #include "app/PlaceholderScene.h"
 
 #include "app/TextSize.h"
+#include "engine/assets/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelTTF.h"
 #include "engine/core/Sprite.h"
-#include "engine/assets/SpriteFrameCache.h"
 
 engine::RefPtr<PlaceholderScene> PlaceholderScene::create() {
     auto scene = engine::makeRef<PlaceholderScene>();

@@ -13,7 +13,9 @@ namespace SavedState {
 
 namespace {
 
-engine::SettingsStore& store() { return engine::Director::instance()->store(); }
+engine::SettingsStore& store() {
+    return engine::Director::instance()->store();
+}
 
 std::string indexed(const char* format, int a, int b = 0, int c = 0) {
     char key[64];
@@ -40,13 +42,25 @@ IntKey questVoice(int set, int heroine, int clip) {
     return IntKey{indexed("quest_voice_%02d_%02d_%02d", set, heroine, clip), 0};
 }
 
-bool get(const BoolKey& key) { return store().getBool(key.name, key.defaultValue); }
-int get(const IntKey& key) { return store().getInt(key.name, key.defaultValue); }
-std::string get(const StringKey& key) { return store().getString(key.name, key.defaultValue); }
+bool get(const BoolKey& key) {
+    return store().getBool(key.name, key.defaultValue);
+}
+int get(const IntKey& key) {
+    return store().getInt(key.name, key.defaultValue);
+}
+std::string get(const StringKey& key) {
+    return store().getString(key.name, key.defaultValue);
+}
 
-void set(const BoolKey& key, bool value) { store().setBool(key.name, value); }
-void set(const IntKey& key, int value) { store().setInt(key.name, value); }
-void set(const StringKey& key, const std::string& value) { store().setString(key.name, value); }
+void set(const BoolKey& key, bool value) {
+    store().setBool(key.name, value);
+}
+void set(const IntKey& key, int value) {
+    store().setInt(key.name, value);
+}
+void set(const StringKey& key, const std::string& value) {
+    store().setString(key.name, value);
+}
 
 int add(const IntKey& key, int delta) {
     // A damaged store may hold a value near the limits; saturate instead of wrapping around.
@@ -57,9 +71,13 @@ int add(const IntKey& key, int delta) {
 }
 
 void flush() {
-    // The writes stay readable for this run; only their survival of a restart is in doubt.
-    if (!store().flush()) {
-        std::cerr << "SavedState: the settings store could not be written; progress since the last save may be lost\n";
+    // The writes stay readable for this run; only their survival of a restart is in doubt. Said
+    // once: a store that cannot write will fail every flush after this one too.
+    static bool reported = false;
+    if (!store().flush() && !reported) {
+        reported = true;
+        std::cerr << "SavedState: the settings store could not be written; progress since the last save may "
+                     "be lost\n";
     }
 }
 

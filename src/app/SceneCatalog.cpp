@@ -11,10 +11,16 @@ struct Entry {
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> list{
-        {"splash", {}},       {"title", {}},          {"chara-select", {"MODE"}},
-        {"battle", {"CHARA", "MODE"}},               {"tutorial", {}},
-        {"gallery-illust", {}}, {"gallery-voice", {}}, {"voice-set", {"N"}},
-        {"gallery-bgm", {}},  {"comic", {"N"}},
+        {"splash", {}},
+        {"title", {}},
+        {"chara-select", {"MODE"}},
+        {"battle", {"CHARA", "MODE"}},
+        {"tutorial", {}},
+        {"gallery-illust", {}},
+        {"gallery-voice", {}},
+        {"voice-set", {"N"}},
+        {"gallery-bgm", {}},
+        {"comic", {"N"}},
     };
     return list;
 }
@@ -61,7 +67,8 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     for (size_t i = 1; i < words.size(); ++i) {
         int value = 0;
         if (!parseInt(words[i], &value)) {
-            return fail(error, usage + ": " + entry->arguments[i - 1] + " must be an integer, not \"" + words[i] + "\"");
+            return fail(error, usage + ": " + entry->arguments[i - 1] + " must be an integer, not \"" +
+                                   words[i] + "\"");
         }
         numbers.push_back(value);
     }

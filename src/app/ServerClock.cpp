@@ -41,9 +41,13 @@ bool getServerDate(const std::string& url, std::vector<char>& buffer) {
     return ok;
 }
 
-void setServerBaseUrl(std::string url) { baseUrl = std::move(url); }
+void setServerBaseUrl(std::string url) {
+    baseUrl = std::move(url);
+}
 
-std::string serverUrl(const std::string& path) { return baseUrl + path; }
+std::string serverUrl(const std::string& path) {
+    return baseUrl + path;
+}
 
 void setRequestObserver(std::function<void(const std::string& url, bool ok)> observer) {
     requestObserver = std::move(observer);

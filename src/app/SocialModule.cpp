@@ -10,8 +10,14 @@ void SocialModule::openLineDialog(const std::string& text) {
     HostCall::activity("line", "(Ljava/lang/String;)V", {text});
 }
 
-void SocialModule::openReviewDialog() { HostCall::activity("review", "()V", {}); }
+void SocialModule::openReviewDialog() {
+    HostCall::activity("review", "()V", {});
+}
 
-void SocialModule::openWebMoreapps() { HostCall::activity("webview", "()V", {}); }
+void SocialModule::openWebMoreapps() {
+    HostCall::activity("webview", "()V", {});
+}
 
-void SocialModule::openWebOfficial() { HostCall::activity("official", "()V", {}); }
+void SocialModule::openWebOfficial() {
+    HostCall::activity("official", "()V", {});
+}

@@ -8,21 +8,21 @@
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/DrawNode.h"
 #include "engine/core/FieldWriter.h"
+#include "engine/core/LabelBMFont.h"
 #include "engine/core/LabelTTF.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
-#include "engine/core/LabelBMFont.h"
 #include "engine/core/WallClock.h"
-#include "engine/core/Random.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/assets/TextureCache.h"
-#include "engine/assets/SpriteFrameCache.h"
 
 using engine::Director;
 using engine::Vec2;
@@ -64,7 +64,9 @@ engine::RefPtr<engine::Scene> GameScene::sceneWithParam(int chara, int gameMode)
     return scene;
 }
 
-engine::RefPtr<engine::Scene> GameScene::scene() { return sceneWithParam(0, 2); }
+engine::RefPtr<engine::Scene> GameScene::scene() {
+    return sceneWithParam(0, 2);
+}
 
 bool GameScene::initWithParam(int chara, int gameMode) {
     if (!Layer::init()) {
@@ -170,8 +172,9 @@ void GameScene::createGameLabel() {
     auto normal = engine::Sprite::createWithSpriteFrameName("progress_button.png");
     auto pressed = engine::Sprite::createWithSpriteFrameName("progress_button.png");
     if (normal && pressed) {
-        auto button = engine::MenuItemSprite::create(normal.get(), pressed.get(), nullptr,
-                                                     [this](engine::Ref* sender) { skillButtonCallBack(sender); });
+        auto button =
+            engine::MenuItemSprite::create(normal.get(), pressed.get(), nullptr,
+                                           [this](engine::Ref* sender) { skillButtonCallBack(sender); });
         button->setPosition(0.923f * w, 0.17f * h);
         skillMenu->addChild(button.get());
     }
@@ -201,8 +204,8 @@ void GameScene::createGameLabel() {
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
     if (auto picture = engine::Sprite::createWithSpriteFrameName("button_pause.png")) {
-        auto button = engine::MenuItemSprite::create(picture.get(), nullptr, nullptr,
-                                                     [this](engine::Ref* sender) { buttonPauseCallback(sender); });
+        auto button = engine::MenuItemSprite::create(
+            picture.get(), nullptr, nullptr, [this](engine::Ref* sender) { buttonPauseCallback(sender); });
         button->setPosition(0.07f * w, 0.96f * h);
         menu->addChild(button.get());
     }
@@ -409,7 +412,9 @@ void GameScene::invisibleBalloon() {
     }
 }
 
-void GameScene::keyBackClicked() { GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "Android-BackKey", 1); }
+void GameScene::keyBackClicked() {
+    GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "Android-BackKey", 1);
+}
 
 void GameScene::keyMenuClicked() {}
 

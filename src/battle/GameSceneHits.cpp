@@ -8,11 +8,11 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/SpriteAnimation.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelBMFont.h"
-#include "engine/core/SpriteBatchNode.h"
 #include "engine/core/Random.h"
-#include "engine/audio/AudioEngine.h"
+#include "engine/core/SpriteBatchNode.h"
 
 using engine::Director;
 
@@ -36,20 +36,25 @@ constexpr int kSweepLastFrame = 4;
 constexpr int kEnemyDecoy = 1032;
 constexpr int kEnemyUfo = 1099;
 
-std::string number(int value) { return std::to_string(value); }
+std::string number(int value) {
+    return std::to_string(value);
+}
 
-bool isBlast(const engine::Node* node) { return node->tag() == kTagBlast || node->tag() == kTagBigBlast; }
+bool isBlast(const engine::Node* node) {
+    return node->tag() == kTagBlast || node->tag() == kTagBigBlast;
+}
 
-const char* comboVoice(int chara, int combo) {
+// The voice a combo count calls out, or an empty name for counts without one.
+std::string comboVoice(int chara, int combo) {
     static const int kCombos[] = {5, 10, 30, 50, 100, 150, 250};
     for (int i = 0; i < 7; ++i) {
         if (combo == kCombos[i]) {
-            static char file[32];
+            char file[32];
             std::snprintf(file, sizeof file, "voice_combo_%02d_%02d.mp3", chara == 1 ? 2 : 1, i + 1);
             return file;
         }
     }
-    return nullptr;
+    return {};
 }
 
 // The stage a defeat count opens and the cap of ordinary enemies that goes with it.
@@ -206,7 +211,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
             }
             maxCombo = std::max(maxCombo, combo);
             if (soundOn) {
-                if (const char* voice = comboVoice(chara, combo)) {
+                if (const std::string voice = comboVoice(chara, combo); !voice.empty()) {
                     director->audio().playEffect(voice);
                 }
             }
@@ -258,8 +263,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
                 chain = 1;
                 auto label = engine::LabelBMFont::create("", "number_combo2.fnt");
                 if (label && chainLayer != nullptr) {
-                    label->setPosition(enemyX,
-                                       hitterY + hitterSize.height + label->contentSize().height);
+                    label->setPosition(enemyX, hitterY + hitterSize.height + label->contentSize().height);
                     label->setVisible(false);
                     label->runAction(Animation::combo1Animation(label.get(), removeWhenDone));
                     chainLayer->addChild(label.get(), 10, kTagComboText);
@@ -294,8 +298,8 @@ void GameScene::giveChainItem(float x, float y, float chainLabelHeight) {
     if (auto text = engine::Sprite::create("text_bomb_get.png")) {
         engine::RefPtr<GameScene> self(this);
         text->setPosition(x, y - 2 * chainLabelHeight);
-        text->runAction(
-            Animation::combo2Animation(text.get(), [self](engine::Node* node) { self->removeComboLabel(node); }));
+        text->runAction(Animation::combo2Animation(
+            text.get(), [self](engine::Node* node) { self->removeComboLabel(node); }));
         addChild(text.get());
     }
 }
@@ -309,8 +313,8 @@ void GameScene::createBlast(EnemySprite* enemy) {
         if (blast && blastScanCount <= kMaxBlastScanForBig) {
             blast->setPosition(enemy->position());
             auto animation = engine::SpriteAnimation::create(Animation::bigbangAction(), 0.4f);
-            blast->runAction(engine::Sequence::create(
-                {engine::Animate::create(animation), engine::RemoveSelf::create()}));
+            blast->runAction(
+                engine::Sequence::create({engine::Animate::create(animation), engine::RemoveSelf::create()}));
             blastLayer->addChild(blast.get(), 8, kTagBigBlast);
         }
         if (soundOn) {

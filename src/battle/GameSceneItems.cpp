@@ -6,11 +6,11 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/SpriteAnimation.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelBMFont.h"
 #include "engine/core/Sprite.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/assets/TextureCache.h"
 
 using engine::Director;
 
@@ -89,7 +89,9 @@ void GameScene::createItem() {
 
 // Selecting and using items from the tray is completed with the item rule; until then a touch
 // on the tray goes on to the throw.
-GameScene::TrayTouch GameScene::trayTouch(const engine::Vec2& /*location*/) { return TrayTouch::Continue; }
+GameScene::TrayTouch GameScene::trayTouch(const engine::Vec2& /*location*/) {
+    return TrayTouch::Continue;
+}
 
 void GameScene::showSelectionFrame(int k) {
     for (int i = 0; i < kSwitchedFrames; ++i) {

@@ -2,10 +2,10 @@
 
 #include "app/Animation.h"
 #include "battle/GameScene.h"
-#include "engine/core/Director.h"
-#include "engine/core/Touch.h"
-#include "engine/core/Random.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Random.h"
+#include "engine/core/Touch.h"
 
 using engine::Director;
 
@@ -131,7 +131,7 @@ void GameScene::onTouchEnded(engine::Touch* touch) {
         // Once it has gone off, the faded Sweep bomb has no part left to play: it goes too, so that
         // it is not carried through every later frame scan.
         engine::RefPtr<GameScene> self(this);
-        bomb->runAction(Animation::sweepBombAction([self, bomb] {
+        bomb->runAction(Animation::sweepBombAction(this, [self, bomb] {
             self->sweepEnemy();
             self->deleteBomb(bomb);
         }));

@@ -4,9 +4,9 @@
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
-#include "engine/audio/AudioEngine.h"
 
 using engine::Director;
 
@@ -30,7 +30,8 @@ void GameScene::createLife() {
         if (!icon) {
             continue;
         }
-        icon->setPosition(0.05f * winSize.width + i * icon->contentSize().width * spacing, 0.18f * winSize.height);
+        icon->setPosition(0.05f * winSize.width + i * icon->contentSize().width * spacing,
+                          0.18f * winSize.height);
         addChild(icon.get(), 9, kTagFirstTreasure + i);
     }
 }
@@ -52,7 +53,8 @@ void GameScene::lifeStolen(EnemySprite* enemyArg) {
     const engine::Vec2 at = enemy->position();
     const engine::Vec2 away{at.x < 0.5f * winSize.width ? -winSize.width : winSize.width, 0};
     const auto flee = [&away](engine::Node* node) {
-        node->runAction(engine::Sequence::create({engine::MoveBy::create(kEscapeTime, away), engine::RemoveSelf::create()}));
+        node->runAction(engine::Sequence::create(
+            {engine::MoveBy::create(kEscapeTime, away), engine::RemoveSelf::create()}));
     };
 
     if (auto treasure = engine::Sprite::create(chara == 1 ? "life_taiyaki.png" : "life_tonsoku.png")) {

@@ -9,8 +9,8 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
-#include "engine/core/Random.h"
 #include "engine/core/FieldWriter.h"
+#include "engine/core/Random.h"
 
 using engine::Vec2;
 
@@ -80,10 +80,14 @@ const Entry* findEntry(kEnemy kind) {
     return nullptr;
 }
 
-int nextRandom() { return engine::Director::instance()->random().next(); }
+int nextRandom() {
+    return engine::Director::instance()->random().next();
+}
 
 // `n` percent of `length`; the random spots are drawn as whole percentages.
-float percent(int n, float length) { return length * static_cast<float>(n) / 100.0f; }
+float percent(int n, float length) {
+    return length * static_cast<float>(n) / 100.0f;
+}
 
 // Start of kinds 1003 and 1005, which enter from the top (side 0), the left (1) or the right (2).
 // From the top x is drawn from `topRange` whole percents above `topBase`; from a side x is drawn

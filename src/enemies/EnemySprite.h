@@ -47,9 +47,13 @@ public:
     // Alternative pictures (only kind 1077 has them): its own and its angry one. The enemy keeps
     // a reference on each, so they outlive a purge of the texture cache.
     virtual engine::Texture* getTextureType1() const { return textureType1.get(); }
-    virtual void setTextureType1(engine::Texture* value) { textureType1 = engine::RefPtr<engine::Texture>(value); }
+    virtual void setTextureType1(engine::Texture* value) {
+        textureType1 = engine::RefPtr<engine::Texture>(value);
+    }
     virtual engine::Texture* getTextureType2() const { return textureType2.get(); }
-    virtual void setTextureType2(engine::Texture* value) { textureType2 = engine::RefPtr<engine::Texture>(value); }
+    virtual void setTextureType2(engine::Texture* value) {
+        textureType2 = engine::RefPtr<engine::Texture>(value);
+    }
 
     const char* className() const override { return "EnemySprite"; }
     void dumpFields(engine::FieldWriter& out) const override;

@@ -15,9 +15,13 @@ constexpr unsigned kBossActionRepeats = 64;
 // Boss 1077 turns angry once a hit leaves it with this many hit points or fewer.
 constexpr int kAngryHp = 10;
 
-int nextRandom() { return engine::Director::instance()->random().next(); }
+int nextRandom() {
+    return engine::Director::instance()->random().next();
+}
 
-float percent(int n, float length) { return length * static_cast<float>(n) / 100.0f; }
+float percent(int n, float length) {
+    return length * static_cast<float>(n) / 100.0f;
+}
 
 }  // namespace
 
@@ -154,7 +158,8 @@ void GameScene::angryBoss(EnemySprite* enemy) {
     }
     enemy->stopActionByTag(Animation::kRobot77Tag);
     // The angry picture; its `name` stays that of the calm boss.
-    if (engine::SpriteFrame* angry = engine::Director::instance()->spriteFrameCache().spriteFrameByName("robot_33.png")) {
+    if (engine::SpriteFrame* angry =
+            engine::Director::instance()->spriteFrameCache().spriteFrameByName("robot_33.png")) {
         enemy->setDisplayFrame(angry);
     } else if (enemy->getTextureType2() != nullptr) {
         enemy->setTexture(enemy->getTextureType2());

@@ -28,9 +28,9 @@ struct WaveMix {
     int weights[5];
 };
 constexpr WaveMix kWaveMixes[] = {
-    {59, {95, 5, 0, 0, 0}},     {149, {50, 50, 0, 0, 0}},   {219, {70, 25, 5, 0, 0}},
-    {359, {70, 25, 0, 5, 0}},   {469, {20, 5, 5, 70, 0}},   {559, {30, 30, 5, 30, 5}},
-    {679, {15, 5, 5, 5, 70}},   {899, {25, 20, 10, 20, 25}},
+    {59, {95, 5, 0, 0, 0}},   {149, {50, 50, 0, 0, 0}},    {219, {70, 25, 5, 0, 0}},
+    {359, {70, 25, 0, 5, 0}}, {469, {20, 5, 5, 70, 0}},    {559, {30, 30, 5, 30, 5}},
+    {679, {15, 5, 5, 5, 70}}, {899, {25, 20, 10, 20, 25}},
 };
 
 // What the spawn tick counts on screen.
@@ -40,8 +40,12 @@ struct EnemyCensus {
     bool ufo = false;
 };
 
-bool isBoss(int kind) { return kind >= kEnemy71 && kind <= kEnemy79; }
-bool isMinion(int kind) { return kind >= kEnemy31 && kind <= kEnemy37; }
+bool isBoss(int kind) {
+    return kind >= kEnemy71 && kind <= kEnemy79;
+}
+bool isMinion(int kind) {
+    return kind >= kEnemy31 && kind <= kEnemy37;
+}
 
 EnemyCensus countEnemies(engine::Layer* layer) {
     EnemyCensus census;
@@ -63,7 +67,9 @@ EnemyCensus countEnemies(engine::Layer* layer) {
     return census;
 }
 
-int nextRandom() { return engine::Director::instance()->random().next(); }
+int nextRandom() {
+    return engine::Director::instance()->random().next();
+}
 
 }  // namespace
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/Animation.h"
 #include "enemies/EnemySprite.h"
@@ -14,29 +16,43 @@ namespace {
 using Step = engine::RefPtr<engine::FiniteTimeAction>;
 using Interval = engine::RefPtr<engine::ActionInterval>;
 
-engine::Size win() { return engine::Director::instance()->winSize(); }
+engine::Size win() {
+    return engine::Director::instance()->winSize();
+}
 
-int nextRandom() { return engine::Director::instance()->random().next(); }
+int nextRandom() {
+    return engine::Director::instance()->random().next();
+}
 
 // `n` percent of `length`; the random spots are drawn as whole percentages.
-float percent(int n, float length) { return length * static_cast<float>(n) / 100.0f; }
+float percent(int n, float length) {
+    return length * static_cast<float>(n) / 100.0f;
+}
 
-Interval endless(const Step& step) { return engine::Repeat::create(step, engine::kRepeatForever); }
+Interval endless(const Step& step) {
+    return engine::Repeat::create(step, engine::kRepeatForever);
+}
 
 // Bobbing in place, forever, while another action carries the enemy along. `height` is in points.
 Interval hop(float t, float height, int hops) {
     return endless(engine::JumpBy::create(t, Vec2{0, 0}, height, hops));
 }
 
-Interval easeInOut2(const Interval& step) { return engine::EaseInOut::create(step, 2.0f); }
+Interval easeInOut2(const Interval& step) {
+    return engine::EaseInOut::create(step, 2.0f);
+}
 
-Interval moveTo(float t, float x, float y) { return engine::MoveTo::create(t, Vec2{x, y}); }
+Interval moveTo(float t, float x, float y) {
+    return engine::MoveTo::create(t, Vec2{x, y});
+}
 
 Interval bezier(float t, Vec2 c1, Vec2 c2, Vec2 end) {
     return engine::BezierTo::create(t, engine::BezierConfig{c1, c2, end});
 }
 
-Interval delay(float t) { return engine::DelayTime::create(t); }
+Interval delay(float t) {
+    return engine::DelayTime::create(t);
+}
 
 // Boss 1078's and 1079's loop: down the left side to the middle at `low`, up the right side back
 // to the middle at `high`, `t` seconds per curve.
@@ -106,7 +122,8 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot02Animation(EnemySprite
     });
 }
 
-engine::RefPtr<engine::FiniteTimeAction> Animation::robot03Animation(engine::Ref*, Vec2 p, int side, float f) {
+engine::RefPtr<engine::FiniteTimeAction> Animation::robot03Animation(engine::Ref*, Vec2 p, int side,
+                                                                     float f) {
     const auto s = win();
     const float w = s.width;
     const float k = p.x > 0.5f * w ? -0.45f * w : 0.45f * w;
@@ -129,11 +146,14 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot03Animation(engine::Ref
 engine::RefPtr<engine::FiniteTimeAction> Animation::robot04Animation(engine::Ref*, Vec2 p, float f) {
     const auto s = win();
     const float w = s.width;
-    std::vector<Vec2> points{p, {p.x - 0.25f * w, 0.7f * p.y}, {p.x + 0.25f * w, 0.4f * p.y}, {p.x, 0.24f * s.height}};
-    return engine::Spawn::create({hop(f, 10, 3), engine::CardinalSplineTo::create(4 * f, std::move(points), 1.0f)});
+    std::vector<Vec2> points{
+        p, {p.x - 0.25f * w, 0.7f * p.y}, {p.x + 0.25f * w, 0.4f * p.y}, {p.x, 0.24f * s.height}};
+    return engine::Spawn::create(
+        {hop(f, 10, 3), engine::CardinalSplineTo::create(4 * f, std::move(points), 1.0f)});
 }
 
-engine::RefPtr<engine::FiniteTimeAction> Animation::robot05Animation(engine::Ref*, Vec2 p, int side, float f) {
+engine::RefPtr<engine::FiniteTimeAction> Animation::robot05Animation(engine::Ref*, Vec2 p, int side,
+                                                                     float f) {
     const auto s = win();
     const float h = s.height;
     float c = 0;
@@ -149,7 +169,8 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot05Animation(engine::Ref
         moveTo(2 * f, p.x + c, 0.24f * h),
     });
     // Invisible exactly when the path jumps down to 0.45h, visible again one f later.
-    auto blink = engine::Sequence::create({delay(2 * f), engine::FadeOut::create(f), engine::FadeIn::create(f)});
+    auto blink =
+        engine::Sequence::create({delay(2 * f), engine::FadeOut::create(f), engine::FadeIn::create(f)});
     return engine::Spawn::create({hop(f, 5, 5), path, blink});
 }
 
@@ -193,7 +214,8 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot33Animation(EnemySprite
 engine::RefPtr<engine::FiniteTimeAction> Animation::robot34Animation() {
     const float h = win().height;
     return engine::Sequence::create(
-        {delay(kMinionWait), engine::Spawn::create({hop(1.0f, 5, 4), engine::MoveBy::create(10.0f, Vec2{0, -h})})});
+        {delay(kMinionWait),
+         engine::Spawn::create({hop(1.0f, 5, 4), engine::MoveBy::create(10.0f, Vec2{0, -h})})});
 }
 
 engine::RefPtr<engine::FiniteTimeAction> Animation::robot36Animation() {
@@ -215,7 +237,8 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot71Animation() {
     const float x = percent(nextRandom() % 80 + 10, s.width);
     const float y = percent(nextRandom() % 55 + 35, s.height);
     const float above = 1.1f * s.height;
-    return engine::Sequence::create({moveTo(0.3f, x, above), moveTo(0.3f, x, y), delay(1.0f), moveTo(0.3f, x, above)});
+    return engine::Sequence::create(
+        {moveTo(0.3f, x, above), moveTo(0.3f, x, y), delay(1.0f), moveTo(0.3f, x, above)});
 }
 
 engine::RefPtr<engine::FiniteTimeAction> Animation::robot72Animation(engine::Ref*, Vec2) {
@@ -229,11 +252,23 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot73Animation(engine::Ref
     const int q = nextRandom() % 100;
     std::vector<Vec2> route;
     if (q < 25) {
-        route = {{0.5f * w, 0.4f * h}, {0.8f * w, 0.4f * h}, {0.8f * w, 0.8f * h}, {0.2f * w, 0.8f * h}, {0.2f * w, 0.24f * h}};
+        route = {{0.5f * w, 0.4f * h},
+                 {0.8f * w, 0.4f * h},
+                 {0.8f * w, 0.8f * h},
+                 {0.2f * w, 0.8f * h},
+                 {0.2f * w, 0.24f * h}};
     } else if (q < 50) {
-        route = {{0.5f * w, 0.4f * h}, {0.2f * w, 0.4f * h}, {0.2f * w, 0.8f * h}, {0.8f * w, 0.8f * h}, {0.8f * w, 0.24f * h}};
+        route = {{0.5f * w, 0.4f * h},
+                 {0.2f * w, 0.4f * h},
+                 {0.2f * w, 0.8f * h},
+                 {0.8f * w, 0.8f * h},
+                 {0.8f * w, 0.24f * h}};
     } else {
-        route = {{0.2f * w, 0.4f * h}, {0.2f * w, 0.8f * h}, {0.8f * w, 0.4f * h}, {0.8f * w, 0.8f * h}, {0.5f * w, 0.24f * h}};
+        route = {{0.2f * w, 0.4f * h},
+                 {0.2f * w, 0.8f * h},
+                 {0.8f * w, 0.4f * h},
+                 {0.8f * w, 0.8f * h},
+                 {0.5f * w, 0.24f * h}};
     }
     std::vector<Step> steps;
     for (std::size_t i = 0; i < route.size(); ++i) {

@@ -63,7 +63,8 @@ def parse_fnt(path):
             parts = line.split(None, 1)
             if not parts:
                 continue
-            values = {k: v.strip('"') for k, v in re.findall(r'(\w+)=("[^"]*"|\S+)', parts[1] if len(parts) > 1 else "")}
+            pairs = re.findall(r'(\w+)=("[^"]*"|\S+)', parts[1] if len(parts) > 1 else "")
+            values = {k: v.strip('"') for k, v in pairs}
             tags.append((parts[0], values))
     return tags
 

@@ -35,18 +35,22 @@ std::vector<CatalogueEntry> readCatalogue() {
     std::vector<CatalogueEntry> entries;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::vector<std::string> fields;
         std::stringstream row(line);
         std::string field;
-        while (std::getline(row, field, '\t')) fields.push_back(field);
+        while (std::getline(row, field, '\t'))
+            fields.push_back(field);
         if (fields.size() != 7) {
             ADD_FAILURE() << "malformed catalogue line: " << line;
             continue;
         }
         CatalogueEntry e{fields[0], fields[1], fields[2]};
-        if (fields[3] != "-") e.width = std::stoi(fields[3]);
-        if (fields[4] != "-") e.height = std::stoi(fields[4]);
+        if (fields[3] != "-")
+            e.width = std::stoi(fields[3]);
+        if (fields[4] != "-")
+            e.height = std::stoi(fields[4]);
         entries.push_back(e);
     }
     return entries;
@@ -67,8 +71,8 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(director_->diagnostics().missing().empty())
-            << "the engine reported " << director_->diagnostics().missing().size() << " missing assets, first "
-            << *director_->diagnostics().missing().begin();
+            << "the engine reported " << director_->diagnostics().missing().size()
+            << " missing assets, first " << *director_->diagnostics().missing().begin();
         director_->purgeForTests();
         director_->diagnostics().setSink(nullptr);
         services_.reset();
@@ -77,7 +81,8 @@ protected:
     std::vector<const CatalogueEntry*> ofKind(const std::string& kind) const {
         std::vector<const CatalogueEntry*> found;
         for (const auto& e : entries_)
-            if (e.kind == kind) found.push_back(&e);
+            if (e.kind == kind)
+                found.push_back(&e);
         return found;
     }
 
@@ -100,8 +105,10 @@ TEST_F(PackThroughEngine, EveryPictureFileDecodesAtItsCatalogueSize) {
 
 TEST_F(PackThroughEngine, EveryFrameIsInItsAtlasAtItsCatalogueSize) {
     std::map<std::string, std::vector<const CatalogueEntry*>> byAtlas;
-    for (const auto* e : ofKind("frame")) byAtlas[e->atlas].push_back(e);
-    ASSERT_EQ(byAtlas.size(), ofKind("atlas").size()) << "an atlas without frames, or a frame of an unlisted atlas";
+    for (const auto* e : ofKind("frame"))
+        byAtlas[e->atlas].push_back(e);
+    ASSERT_EQ(byAtlas.size(), ofKind("atlas").size())
+        << "an atlas without frames, or a frame of an unlisted atlas";
     auto& frames = director_->spriteFrameCache();
     for (const auto& [atlas, members] : byAtlas) {
         // One atlas at a time: a name shared by two atlases must be found in each of them.
@@ -138,6 +145,8 @@ TEST_F(PackThroughEngine, EveryBitmapFontParsesWithItsDigitsAndSheet) {
 }
 
 TEST_F(PackThroughEngine, EverySoundDecodes) {
+    // Decoding needs an opened mixer but no loudspeaker: the silent driver does on every machine.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         GTEST_SKIP() << "no audio output to decode into: " << SDL_GetError();
     }

@@ -113,11 +113,52 @@ TEST_F(SqliteStoreTest, AKilledWriterLosesOnlyWhatItDidNotFlush) {
     EXPECT_TRUE(backups().empty());
 }
 
+// A write that meets another process's lock fails inside the store; the next flush must still
+// write it, not commit a transaction that lacks it.
+TEST_F(SqliteStoreTest, AWriteBlockedByAnotherProcessIsWrittenByTheNextFlush) {
+    SqliteStore::open(path_)->setInt("lifeCount", 5);
+    int locked[2];
+    int release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path_.c_str(), &db);
+        const bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char status = ok ? 'y' : 'n';
+        (void)::write(locked[1], &status, 1);
+        char go = 0;
+        (void)::read(release[0], &go, 1);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    char status = 0;
+    ASSERT_EQ(::read(locked[0], &status, 1), 1);
+    ASSERT_EQ(status, 'y');
+
+    auto store = SqliteStore::open(path_);
+    store->setInt("lifeCount", 2);  // waits out the busy timeout, then fails inside
+    EXPECT_EQ(store->getInt("lifeCount", 5), 2);
+    (void)::write(release[1], "g", 1);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(store->flush());
+    store.reset();
+
+    EXPECT_EQ(SqliteStore::open(path_)->getInt("lifeCount", 5), 2);
+}
+
 struct DamageCase {
     const char* name;
     // Produces the bad file's bytes; may use a scratch path to build a real database first.
     std::function<std::string(const fs::path& scratch)> bytes;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string realStoreBytes(const fs::path& scratch, int rows) {
     {
@@ -142,7 +183,8 @@ TEST_P(SqliteDamage, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
         const auto& report = store->openReport();
         EXPECT_FALSE(report.ok);
         EXPECT_TRUE(report.movedAside);
-        EXPECT_TRUE(std::regex_match(report.backupPath, std::regex(".*/settings\\.db\\.damaged-\\d{8}-\\d{6}")))
+        EXPECT_TRUE(
+            std::regex_match(report.backupPath, std::regex(".*/settings\\.db\\.damaged-\\d{8}-\\d{6}")))
             << report.backupPath;
         EXPECT_NE(report.message.find(report.backupPath), std::string::npos) << report.message;
         EXPECT_EQ(readBytes(report.backupPath), old);
@@ -174,12 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                        const std::string whole = realStoreBytes(scratch, 200);
                        return whole.substr(0, whole.size() / 2);
                    }},
-        DamageCase{"HeaderOnly", [](const fs::path& scratch) { return realStoreBytes(scratch, 3).substr(0, 60); }},
+        DamageCase{"HeaderOnly",
+                   [](const fs::path& scratch) { return realStoreBytes(scratch, 3).substr(0, 60); }},
         DamageCase{"OtherDatabase",
                    [](const fs::path& scratch) {
                        sqlite3* db = nullptr;
                        sqlite3_open(scratch.c_str(), &db);
-                       sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+                       sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr,
+                                    nullptr);
                        sqlite3_close(db);
                        return readBytes(scratch);
                    }}),

@@ -20,6 +20,10 @@ struct StoreKind {
     std::function<std::unique_ptr<SettingsStore>(const fs::path& dir)> make;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 class StoreValues : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
@@ -109,7 +113,8 @@ TEST_P(StoreValues, KeysAreExactAndEntriesListEveryOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoreValues,
-    ::testing::Values(StoreKind{"Memory", [](const fs::path&) { return std::make_unique<engine::MemoryStore>(); }},
+    ::testing::Values(StoreKind{"Memory",
+                                [](const fs::path&) { return std::make_unique<engine::MemoryStore>(); }},
                       StoreKind{"Sqlite",
                                 [](const fs::path& dir) -> std::unique_ptr<SettingsStore> {
                                     return engine::SqliteStore::open((dir / "settings.db").string());

@@ -62,6 +62,8 @@ struct OrientationCase {
     Color4B right;
 };
 
+void PrintTo(const OrientationCase& c, std::ostream* out) { *out << c.name; }
+
 class FrameOrientation : public OffscreenFrame, public ::testing::WithParamInterface<OrientationCase> {};
 
 engine::Image halves(bool rotated) {
@@ -102,6 +104,20 @@ INSTANTIATE_TEST_SUITE_P(SceneDrawing, FrameOrientation,
                                            OrientationCase{"rotatedFlipped", true, true, kBlue, kRed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SceneDrawing, QuarterTurnedSpriteTurnsClockwise) {
+    auto texture = engine::Texture::create("test-halves", halves(false));
+    auto sprite = engine::Sprite::createWithTexture(texture.get());
+    sprite->setScale(4);
+    sprite->setRotation(90);
+    sprite->setPosition(32, 32);  // 8 × 16 points from (28, 24) once turned
+    scene_->addChild(sprite.get());
+    render();
+
+    EXPECT_TRUE(closeTo(pixel(32, 37), kRed)) << "the left half goes to the top: " << pixel(32, 37);
+    EXPECT_TRUE(closeTo(pixel(32, 26), kBlue)) << pixel(32, 26);
+    EXPECT_TRUE(closeTo(pixel(26, 32), kBlack)) << pixel(26, 32);
+}
+
 TEST_F(SceneDrawing, ColourLayerFillsItsRectangleUnderItsChildren) {
     auto layer = engine::LayerColor::create(kGreen, 20, 10);
     layer->setPosition(4, 50);
@@ -137,7 +153,7 @@ TEST_F(SceneDrawing, DrawNodePolygonIsFilledInsideItsOutline) {
     render();
 
     EXPECT_TRUE(closeTo(pixel(30, 30), kBlue)) << pixel(30, 30);
-    EXPECT_TRUE(closeTo(pixel(15, 30), {255, 255, 255, 255})) << "outline on the left edge: " << pixel(15, 30);
+    EXPECT_TRUE(closeTo(pixel(14, 30), {255, 255, 255, 255})) << "outline left of the fill: " << pixel(14, 30);
     EXPECT_TRUE(closeTo(pixel(50, 30), kBlack)) << pixel(50, 30);
     EXPECT_TRUE(closeTo(pixel(30, 12), kBlack)) << pixel(30, 12);
 }

@@ -43,7 +43,8 @@ TEST(TimeZone, OffsetAndDayFollowTheZone) {
 }
 
 TEST(TimeZone, RejectsNamesOutsideTheDatabase) {
-    for (const char* name : {"", "Nowhere/City", "../../etc/passwd", "/etc/localtime", "Asia/../Asia/Tokyo"}) {
+    for (const char* name :
+         {"", "Nowhere/City", "../../etc/passwd", "/etc/localtime", "Asia/../Asia/Tokyo"}) {
         std::string error;
         EXPECT_FALSE(TimeZone::load(name, &error)) << name;
         EXPECT_FALSE(error.empty()) << name;

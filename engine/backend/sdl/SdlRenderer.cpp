@@ -248,14 +248,28 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& worl
     }
 
     const SDL_Color color = vertexColor(quad.color, quad.opacity);
-    std::array<SDL_Vertex, 4> vertices{};
+    std::array<SDL_Vertex, 5> vertices{};
     for (size_t i = 0; i < 4; ++i) {
         vertices[i].position = toPixels(world.apply(local[i]));
         vertices[i].color = color;
         vertices[i].tex_coord = SDL_FPoint{uv[i].x / textureWide, uv[i].y / textureHigh};
     }
-    const int indices[] = {0, 1, 2, 2, 1, 3};
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, indices, 6);
+    const bool upright = !quad.rotated && world.b == 0 && world.c == 0;
+    if (upright) {
+        const int indices[] = {0, 1, 2, 2, 1, 3};
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, indices, 6);
+        return;
+    }
+    // SDL's software renderer takes two triangles that make an upright rectangle for a plain
+    // copy and loses a quarter turn of the texture on the way (an atlas frame stored turned, a
+    // node turned by 90°); four triangles around the centre keep the mapping as given.
+    vertices[4].position = SDL_FPoint{(vertices[0].position.x + vertices[3].position.x) / 2,
+                                      (vertices[0].position.y + vertices[3].position.y) / 2};
+    vertices[4].color = color;
+    vertices[4].tex_coord = SDL_FPoint{(vertices[0].tex_coord.x + vertices[3].tex_coord.x) / 2,
+                                       (vertices[0].tex_coord.y + vertices[3].tex_coord.y) / 2};
+    const int indices[] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), 5, indices, 12);
 }
 
 void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world,

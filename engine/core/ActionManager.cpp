@@ -1,0 +1,110 @@
+#include "engine/core/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
+void ActionManager::addAction(RefPtr<Action> action, Node* target) {
+    if (!action || !target) {
+        return;
+    }
+    Action* raw = action.get();
+    entries_.push_back(Entry{std::move(action), RefPtr<Node>(target)});
+    raw->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (auto& entry : entries_) {
+        if (!entry.removed && entry.action.get() == action) {
+            entry.removed = true;
+            break;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    for (auto& entry : entries_) {
+        if (!entry.removed && entry.target.get() == target && entry.action->tag() == tag) {
+            entry.removed = true;
+            break;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    for (auto& entry : entries_) {
+        if (entry.target.get() == target) {
+            entry.removed = true;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAll() {
+    for (auto& entry : entries_) {
+        entry.removed = true;
+    }
+    compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const auto& entry : entries_) {
+        if (!entry.removed && entry.target.get() == target && entry.action->tag() == tag) {
+            return entry.action.get();
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return !e.removed && e.target.get() == target;
+    }));
+}
+
+void ActionManager::beginFrame() {
+    for (auto& entry : entries_) {
+        entry.fresh = false;
+    }
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (entries_[i].removed || entries_[i].fresh || entries_[i].target->isSchedulerPaused()) {
+            continue;
+        }
+        // Held here so that an action removing its own node (or being stopped) finishes its step.
+        RefPtr<Action> action = entries_[i].action;
+        RefPtr<Node> target = entries_[i].target;
+        action->step(dt);
+        if (action->isDone() && !entries_[i].removed) {
+            entries_[i].removed = true;
+            action->stop();
+        }
+    }
+    updating_ = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (updating_) {
+        return;
+    }
+    // Dropping an entry may destroy its node, whose destructor must not find the list mid-change.
+    std::vector<Entry> dropped;
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+    std::move(keep, entries_.end(), std::back_inserter(dropped));
+    entries_.erase(keep, entries_.end());
+}
+
+}  // namespace engine

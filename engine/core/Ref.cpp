@@ -1,0 +1,25 @@
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+Ref::~Ref() {
+    if (weak_) {
+        weak_->clear();
+        weak_->release();
+    }
+}
+
+void Ref::release() {
+    if (--count_ == 0) {
+        delete this;
+    }
+}
+
+WeakControl* Ref::weakControl() {
+    if (!weak_) {
+        weak_ = new WeakControl(this);
+    }
+    return weak_;
+}
+
+}  // namespace engine

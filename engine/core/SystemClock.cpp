@@ -1,0 +1,12 @@
+#include "engine/core/SystemClock.h"
+
+#include <chrono>
+
+namespace engine {
+
+int64_t SystemClock::now() const {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "assets_fixture.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/core/Director.h"
+
+using engine::Director;
+using engine::Rect;
+using engine::RefPtr;
+using engine::Size;
+using engine::SpriteFrame;
+using engine::Vec2;
+
+namespace {
+
+std::string plist(const std::string& frames, const std::string& metadata) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n" +
+           frames + "  </dict>\n  <key>metadata</key>\n  <dict>\n" + metadata +
+           "  </dict>\n</dict>\n</plist>\n";
+}
+
+const std::string kCurrentFrames =
+    "    <key>bomb.png</key>\n    <dict>\n"
+    "      <key>frame</key><string>{{2,4},{30,20}}</string>\n"
+    "      <key>offset</key><string>{-1.5, 2}</string>\n"
+    "      <key>rotated</key><true/>\n"
+    "      <key>sourceColorRect</key><string>{{0,0},{30,20}}</string>\n"
+    "      <key>sourceSize</key><string>{34,26}</string>\n"
+    "    </dict>\n"
+    "    <!-- trimmed nothing -->\n"
+    "    <key>fish &amp; chips.png</key>\n    <dict>\n"
+    "      <key>frame</key><string>{{40,0},{16,16}}</string>\n"
+    "      <key>offset</key><string>{0,0}</string>\n"
+    "      <key>rotated</key><false/>\n"
+    "      <key>sourceSize</key><string>{16,16}</string>\n"
+    "    </dict>\n";
+
+const std::string kOlderFrames =
+    "    <key>bomb.png</key>\n    <dict>\n"
+    "      <key>x</key><integer>2</integer><key>y</key><integer>4</integer>\n"
+    "      <key>width</key><integer>30</integer><key>height</key><integer>20</integer>\n"
+    "      <key>offsetX</key><real>-1.5</real><key>offsetY</key><real>2</real>\n"
+    "      <key>originalWidth</key><integer>34</integer><key>originalHeight</key><integer>-26</integer>\n"
+    "    </dict>\n";
+
+const std::string kMetadata =
+    "    <key>format</key><integer>2</integer>\n"
+    "    <key>textureFileName</key><string>items.png</string>\n";
+
+using SpriteFrameCacheTest = AssetsTest;
+
+TEST_F(SpriteFrameCacheTest, ReadsBothKeyStylesWithTheTextureBesideThePlist) {
+    struct Case {
+        const char* name;
+        std::string frames;
+        bool rotated;
+    };
+    const Case cases[] = {{"current", kCurrentFrames, true}, {"older", kOlderFrames, false}};
+    write("atlas/items.png", pngHeader(64, 32));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("atlas/") + c.name + ".plist";
+        write(file, plist(c.frames, kMetadata));
+        auto& cache = Director::instance()->spriteFrameCache();
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(file));
+
+        SpriteFrame* bomb = cache.spriteFrameByName("bomb.png");
+        ASSERT_NE(bomb, nullptr);
+        EXPECT_EQ(bomb->name(), "bomb.png");
+        EXPECT_EQ(bomb->rect(), Rect(2, 4, 30, 20));
+        EXPECT_EQ(bomb->rotated(), c.rotated);
+        EXPECT_EQ(bomb->offset(), Vec2(-1.5f, 2));
+        EXPECT_EQ(bomb->originalSize(), Size(34, 26));
+        ASSERT_NE(bomb->texture(), nullptr);
+        EXPECT_EQ(bomb->texture()->name(), "atlas/items.png");
+        cache.removeAll();
+    }
+    EXPECT_TRUE(platform_->missing().empty());
+}
+
+TEST_F(SpriteFrameCacheTest, NamesKeepTheirEntitiesAndPointsFollowTheScaleFactor) {
+    write("items.png", pngHeader(64, 32));
+    write("items.plist", plist(kCurrentFrames, kMetadata));
+    auto& cache = Director::instance()->spriteFrameCache();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("items.plist"));
+    EXPECT_EQ(cache.count(), 2u);
+    SpriteFrame* fish = cache.spriteFrameByName("fish & chips.png");
+    ASSERT_NE(fish, nullptr);
+    Director::instance()->setContentScaleFactor(2);
+    EXPECT_EQ(fish->rectInPoints(), Rect(20, 0, 8, 8));
+    EXPECT_EQ(fish->originalSizeInPoints(), Size(8, 8));
+    EXPECT_EQ(cache.spriteFrameByName("fish &amp; chips.png"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, MalformedAtlasesAreReportedAndLoadNothing) {
+    write("items.png", pngHeader(64, 32));
+    const std::string good =
+        "    <key>ok.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"not xml", "frames: ok.png"},
+        {"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>"},
+        {"unclosed dict", plist(good, kMetadata).substr(0, 300)},
+        {"short rect",
+         plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>",
+               kMetadata)},
+        {"word in rect",
+         plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,x}}</string></dict>",
+               kMetadata)},
+        {"rotated not bool",
+         plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
+                      "<key>rotated</key><string>yes</string></dict>",
+               kMetadata)},
+        {"older without width",
+         plist(good + "<key>bad.png</key><dict><key>x</key><integer>1</integer></dict>", kMetadata)},
+        {"unknown entity", plist("<key>a &bogus; b</key><dict/>", kMetadata)},
+    };
+    auto& cache = Director::instance()->spriteFrameCache();
+    int index = 0;
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = "bad" + std::to_string(index++) + ".plist";
+        write(file, text);
+        EXPECT_FALSE(cache.addSpriteFramesWithFile(file));
+        EXPECT_EQ(cache.count(), 0u);
+        ASSERT_FALSE(platform_->missing().empty());
+        EXPECT_EQ(platform_->missing().back().rfind(file + ": ", 0), 0u) << platform_->missing().back();
+    }
+    EXPECT_EQ(platform_->missing().size(), std::size(cases));
+}
+
+TEST_F(SpriteFrameCacheTest, AMissingTextureOrPlistLoadsNothing) {
+    write("items.plist", plist(kCurrentFrames, kMetadata));
+    auto& cache = Director::instance()->spriteFrameCache();
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("items.plist"));
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("absent.plist"));
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(platform_->missing(), (std::vector<std::string>{"items.png", "absent.plist"}));
+
+    // Once the picture is there the same atlas loads.
+    write("items.png", pngHeader(64, 32));
+    EXPECT_TRUE(cache.addSpriteFramesWithFile("items.plist"));
+    EXPECT_EQ(cache.count(), 2u);
+}
+
+TEST_F(SpriteFrameCacheTest, RemovingAFileDropsItsFramesButNotTheOnesInUse) {
+    write("items.png", pngHeader(64, 32));
+    write("items.plist", plist(kCurrentFrames, kMetadata));
+    write("other.png", pngHeader(8, 8));
+    write("other.plist",
+          plist("<key>bomb.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict>"
+                "<key>star.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>",
+                "<key>textureFileName</key><string>other.png</string>"));
+    auto& cache = Director::instance()->spriteFrameCache();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("items.plist"));
+    RefPtr<SpriteFrame> shown(cache.spriteFrameByName("fish & chips.png"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("other.plist"));  // replaces bomb.png
+    Director::instance()->textureCache().removeAll();
+
+    cache.removeSpriteFramesFromFile("items.plist");
+    EXPECT_EQ(cache.spriteFrameByName("fish & chips.png"), nullptr);
+    ASSERT_NE(cache.spriteFrameByName("bomb.png"), nullptr);
+    EXPECT_EQ(cache.spriteFrameByName("bomb.png")->texture()->name(), "other.png");
+    EXPECT_NE(cache.spriteFrameByName("star.png"), nullptr);
+    // The frame a sprite still shows keeps itself and its texture.
+    EXPECT_EQ(shown->name(), "fish & chips.png");
+    EXPECT_EQ(shown->texture()->pixelsWide(), 64);
+
+    cache.removeSpriteFramesFromFile("other.plist");
+    EXPECT_EQ(cache.count(), 0u);
+}
+
+}  // namespace

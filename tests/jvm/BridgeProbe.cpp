@@ -1,0 +1,70 @@
+// The test's window into the game library from Java: drives the C++ wrappers and reports the
+// library's state. Linked against libzelvoria.so, so it shares the library's state with the
+// callbacks the JVM delivers there.
+#include <jni.h>
+
+#include <string>
+
+#include "app/AppLifecycle.h"
+#include "app/GoogleAdmob.h"
+#include "app/GoogleAnalyticsTracker.h"
+#include "app/InAppBillingDelegate.h"
+#include "app/InAppBillingManager.h"
+#include "app/LobiInterface.h"
+#include "app/NativeBridge.h"
+#include "app/SavedState.h"
+#include "app/SocialModule.h"
+
+namespace {
+
+class LoggingDelegate : public InAppBillingDelegate {
+public:
+    void onSuccess(const std::string& productId) override { log += "success:" + productId + ";"; }
+    void onCancel() override { log += "cancel;"; }
+
+    std::string log;
+};
+
+LoggingDelegate delegate;
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_callEveryWrapper(JNIEnv*, jclass) {
+    InAppBillingManager::purchaseForItemId("jp.co.pavlotte.zelvoria.soul.07");
+    LobiInterface::presentRanking();
+    LobiInterface::sendRanking("rank_score", 123456);
+    SocialModule::openTweetDialog("ゼルヴォリアで遊んだよ \xF0\x9F\x92\xA3");
+    SocialModule::openLineDialog("LINE text");
+    SocialModule::openReviewDialog();
+    SocialModule::openWebMoreapps();
+    SocialModule::openWebOfficial();
+    GoogleAnalyticsTracker::sendAppView("Title");
+    GoogleAnalyticsTracker::sendEvent("button", "tap", "start", -7);
+    GoogleAdmob::viewAdmob();
+    GoogleAdmob::hideAdmob();
+    NativeBridge::showGameFeat();
+}
+
+JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_registerDelegate(JNIEnv*, jclass) {
+    InAppBillingManager::setDelegate(&delegate);
+}
+
+JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_unregisterDelegate(JNIEnv*, jclass) {
+    InAppBillingManager::setDelegate(nullptr);
+}
+
+JNIEXPORT jstring JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_delegateLog(JNIEnv* env, jclass) {
+    return env->NewStringUTF(delegate.log.c_str());
+}
+
+JNIEXPORT jint JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_soulCount(JNIEnv*, jclass) {
+    return SavedState::get(SavedState::soulKey);
+}
+
+JNIEXPORT jboolean JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_launched(JNIEnv*, jclass) {
+    return appLaunched() ? JNI_TRUE : JNI_FALSE;
+}
+
+}  // extern "C"
