@@ -2,6 +2,7 @@
 """Generates the Zelvoria asset pack from catalogue.tsv into an output folder.
 
     generate.py OUTDIR [--catalogue FILE] [--jobs N] [--force]
+    generate.py --list [--catalogue FILE]     prints the names of the files a run writes
 
 Pictures are PNG or JPEG files, atlases are Apple XML plists with one packed sheet each, bitmap fonts are
 text BMFont files with one glyph sheet, and sounds are MP3. A stamp in OUTDIR holds a hash of the generator
@@ -257,7 +258,8 @@ def missing_tools():
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("outdir")
+    parser.add_argument("outdir", nargs="?")
+    parser.add_argument("--list", action="store_true")
     parser.add_argument("--catalogue", default=os.path.join(HERE, "catalogue.tsv"))
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
     parser.add_argument("--force", action="store_true")
@@ -269,6 +271,11 @@ def main(argv):
         for p in problems:
             print("catalogue: " + p, file=sys.stderr)
         return 1
+    if args.list:
+        print("\n".join(sorted(expected_outputs(entries))))
+        return 0
+    if not args.outdir:
+        parser.error("the output folder is missing")
     os.makedirs(args.outdir, exist_ok=True)
     stamp = os.path.join(args.outdir, STAMP)
     digest = fingerprint(args.catalogue)

@@ -421,7 +421,7 @@ def draw_girl(ctx, h, pose, s=1.0, ox=0, oy=0, bomb=True):
     ctx.set_line_width(1.5)
     ctx.stroke()
     # arms: angle from hanging straight down, measured outwards, (left, right) in degrees
-    arms = {1: (20, 20), 2: (150, 150), 3: (25, 160), 4: (30, 110)}[pose]
+    arms = {1: (20, 20), 2: (128, 128), 3: (25, 145), 4: (30, 105)}[pose]
     for side, ang in ((-1, arms[0]), (1, arms[1])):
         a = math.radians(ang)
         sx, sy = cx + side * 20, 90

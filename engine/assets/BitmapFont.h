@@ -30,7 +30,7 @@ public:
     static RefPtr<BitmapFont> parse(const std::string& text, const std::string& fntName, std::string& error);
 
     const std::string& fileName() const { return fileName_; }
-    std::string face() const { return face_; }
+    const std::string& face() const { return face_; }
     int fontSize() const { return fontSize_; }
     int lineHeight() const { return lineHeight_; }
     int base() const { return base_; }

@@ -195,13 +195,14 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
 
 void Node::onEnter() {
+    // Entering the stage resumes the node, as in the classic engines.
+    paused_ = false;
     running_ = true;
     for (const auto& child : childrenSnapshot()) {
         if (child->parent_ == this && !child->running_) {
             child->onEnter();
         }
     }
-    resumeSchedulerAndActions();
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -221,7 +222,6 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
-    pauseSchedulerAndActions();
     running_ = false;
     for (const auto& child : childrenSnapshot()) {
         if (child->parent_ == this && child->running_) {

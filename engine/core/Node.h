@@ -144,7 +144,8 @@ public:
     // This node's own actions and timers, not its children's.
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
-    bool isSchedulerPaused() const { return paused_; }
+    // Paused, or off the stage: either way its timers and actions wait.
+    bool isSchedulerPaused() const { return paused_ || !running_; }
 
     // Inspection by the headless runner.
     virtual const char* className() const { return "Node"; }

@@ -56,7 +56,7 @@ int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows, in
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Health inspect(sqlite3* db, std::string& why) {
+Health examine(sqlite3* db, std::string& why) {
     std::vector<std::string> rows;
     int rc = queryColumn(db, "PRAGMA quick_check", rows);
     if (rc != SQLITE_OK) {
@@ -139,7 +139,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
 
     sqlite3* db = openFile(path);
     std::string why = "it could not be opened";
-    Health health = db ? inspect(db, why) : Health::Unreadable;
+    Health health = db ? examine(db, why) : Health::Unreadable;
     if (health == Health::Damaged || health == Health::WrongLayout) {
         sqlite3_close(db);
         db = nullptr;

@@ -68,6 +68,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, const std::string
                 *error = "--size wants WIDTHxHEIGHT in pixels (32 to 16384), got '" + text + "'";
                 return false;
             }
+            result.sizeGiven = true;
         } else if (arg == "--data") {
             if (!value(&result.dataDir)) {
                 return false;

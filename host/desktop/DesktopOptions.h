@@ -8,6 +8,7 @@
 struct DesktopOptions {
     int width = 450;
     int height = 900;
+    bool sizeGiven = false;  // false: the host may shrink the default to fit the screen
     std::string dataDir;
     std::string serverUrl;  // empty: start the embedded game server
     std::string assetDir;

@@ -7,7 +7,7 @@
 void SdlDesktopUi::showMessage(const std::string& title, const std::string& text) {
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) != 0) {
         // No message box without a window system: the text still reaches the player's terminal.
-        std::cerr << "[" << title << "] " << text << "\n";
+        std::cerr << "[" << title << "] " << text << "\n(no message box: " << SDL_GetError() << ")\n";
     }
 }
 
@@ -26,7 +26,8 @@ bool SdlDesktopUi::confirm(const std::string& title, const std::string& text, co
     box.buttons = buttons;
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        std::cerr << "[" << title << "] " << text << " -> " << decline << " (no message box available)\n";
+        std::cerr << "[" << title << "] " << text << " -> " << decline << " (no message box: " << SDL_GetError()
+                  << ")\n";
         return false;
     }
     return chosen == 1;

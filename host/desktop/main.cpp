@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -174,49 +175,36 @@ std::string startServer(const DesktopOptions& options, const HostSettings& setti
     return (*server)->baseUrl();
 }
 
-}  // namespace
+// The window's size: as asked, or by default 1:2 portrait, 900 high where the screen has room.
+void fitDefaultSize(DesktopOptions* options) {
+    if (options->sizeGiven) {
+        return;
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) {
+        return;
+    }
+    // Room for the window's title bar and borders.
+    const int high = std::min(options->height, usable.h - 64);
+    if (high >= 320) {
+        options->height = high;
+        options->width = high / 2;
+    }
+}
 
-int main(int argc, char** argv) {
-    DesktopOptions options;
+int play(DesktopOptions options) {
     std::string error;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!parseDesktopOptions(args, environment("HOME"), environment("XDG_DATA_HOME"), ZELVORIA_ASSET_DIR, &options,
-                             &error)) {
-        std::cerr << "zelvoria: " << error << "\n";
-        return 2;
-    }
-    if (options.help) {
-        std::cout << desktopUsage(SceneCatalog::names());
-        return 0;
-    }
-
-    std::error_code fsError;
-    std::filesystem::create_directories(options.dataDir, fsError);
-    if (fsError) {
-        std::cerr << "zelvoria: cannot create the data folder " << options.dataDir << " (" << fsError.message()
-                  << ")\n";
-    }
-    if (!std::filesystem::is_directory(options.assetDir, fsError)) {
-        std::cerr << "zelvoria: the asset folder " << options.assetDir
-                  << " does not exist; build the target asset_pack or pass --assets DIR\n";
-    }
-
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
-        return 1;
-    }
+    fitDefaultSize(&options);
     SDL_Window* window = SDL_CreateWindow("Zelvoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                           options.height, SDL_WINDOW_SHOWN);
     if (!window) {
         std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
-        SDL_Quit();
         return 1;
     }
     auto renderer = engine::SdlRenderer::createForWindow(window, &error);
     if (!renderer) {
         std::cerr << "zelvoria: " << error << "\n";
         SDL_DestroyWindow(window);
-        SDL_Quit();
         return 1;
     }
     SdlDesktopUi ui(window);
@@ -230,9 +218,9 @@ int main(int argc, char** argv) {
     auto sdlServices = engine::installSdlServices();
     auto store = engine::SqliteStore::open(options.dataDir + "/zelvoria.sqlite");
     director->setStore(store.get());
-    engine::SdlAudioEngine audio(
+    auto audio = std::make_unique<engine::SdlAudioEngine>(
         [director](const std::string& name) { return director->fileSystem().fullPath(name); });
-    director->setAudio(&audio);
+    director->setAudio(audio.get());
     engine::SystemClock clock;
     director->setClock(&clock);
 
@@ -286,9 +274,8 @@ int main(int argc, char** argv) {
         director->stepFrame(kFrameSeconds);
         renderer->renderFrame();
 
-        const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(director->animationInterval() > 0 ? director->animationInterval()
-                                                                            : kFrameSeconds));
+        const double seconds = director->animationInterval() > 0 ? director->animationInterval() : kFrameSeconds;
+        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         nextFrame += interval;
         const auto now = Clock::now();
         if (nextFrame > now) {
@@ -300,6 +287,8 @@ int main(int argc, char** argv) {
     }
 
     store->flush();
+    // The game's objects stay with the Director until the process ends; none of them may reach
+    // the services below once these are gone.
     setHostServices(nullptr);
     director->setAudio(nullptr);
     director->setStore(nullptr);
@@ -308,8 +297,45 @@ int main(int argc, char** argv) {
     if (server) {
         server->stop();
     }
+    audio.reset();
+    sdlServices.reset();
     renderer.reset();
     SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    std::string error;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!parseDesktopOptions(args, environment("HOME"), environment("XDG_DATA_HOME"), ZELVORIA_ASSET_DIR, &options,
+                             &error)) {
+        std::cerr << "zelvoria: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << desktopUsage(SceneCatalog::names());
+        return 0;
+    }
+
+    std::error_code fsError;
+    std::filesystem::create_directories(options.dataDir, fsError);
+    if (fsError) {
+        std::cerr << "zelvoria: cannot create the data folder " << options.dataDir << " (" << fsError.message()
+                  << ")\n";
+    }
+    if (!std::filesystem::is_directory(options.assetDir, fsError)) {
+        std::cerr << "zelvoria: the asset folder " << options.assetDir
+                  << " does not exist; build the target asset_pack or pass --assets DIR\n";
+    }
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
+        return 1;
+    }
+    const int status = play(options);
+    SDL_Quit();
+    return status;
 }

@@ -371,7 +371,7 @@ SimSession::Outcome SimSession::autoplay(const SimCommand& command, std::string*
                         continue;
                     }
                     engine::Vec2 at = enemies->convertToWorldSpace(enemy->position());
-                    if (!lowest || at.y > target.y) {
+                    if (!lowest || at.y < target.y) {
                         lowest = enemy;
                         target = at;
                     }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "battle/GameScene.h"
+
 namespace {
 
 struct Entry {
@@ -75,7 +77,10 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     if (name == "battle" && numbers[0] != 0 && numbers[0] != 1) {
         return fail(error, "battle: CHARA must be 0 or 1, not " + words[1]);
     }
-    // The scenes are wired in here as their classes are built.
+    if (name == "battle") {
+        return GameScene::sceneWithParam(numbers[0], numbers[1]);
+    }
+    // The other scenes are wired in here as their classes are built.
     return fail(error, "scene not built yet: " + name);
 }
 

@@ -18,6 +18,11 @@ engine::ProgressTimer* gauge(const GameScene& scene) {
 
 void GameScene::createConboBar() {
     const engine::Vec2 at{0.8f * winSize.width, 0.175f * winSize.height};
+    // The frame goes first so that the fill is drawn over it.
+    if (auto back = engine::Sprite::createWithSpriteFrameName("progress_back.png")) {
+        back->setPosition(at);
+        addChild(back.get(), 9, kTagSkillGaugeBack);
+    }
     if (auto track = engine::Sprite::createWithSpriteFrameName("progress_track.png")) {
         auto bar = engine::ProgressTimer::create(track.get());
         bar->setType(engine::ProgressTimerType::Bar);
@@ -26,10 +31,6 @@ void GameScene::createConboBar() {
         bar->setPercentage(0);
         bar->setPosition(at);
         addChild(bar.get(), 9, kTagSkillGauge);
-    }
-    if (auto back = engine::Sprite::createWithSpriteFrameName("progress_back.png")) {
-        back->setPosition(at);
-        addChild(back.get(), 9, kTagSkillGaugeBack);
     }
 }
 

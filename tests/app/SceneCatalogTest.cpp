@@ -16,7 +16,6 @@ TEST(SceneCatalog, ChecksNamesAndArguments) {
         {{"comic"}, "usage: comic N"},
         {{"title", "now"}, "usage: title"},
         // Well-formed requests for scenes that do not exist yet.
-        {{"battle", "1", "2"}, "scene not built yet: battle"},
         {{"voice-set", "3"}, "scene not built yet: voice-set"},
         {{"splash"}, "scene not built yet: splash"},
     };

@@ -60,10 +60,13 @@ TEST_F(MotionTest, BezierToStartsWhereTheNodeIsAndEndsAtItsEnd) {
 TEST_F(MotionTest, CardinalSplinePassesThroughEachPointAtItsShareOfTime) {
     const std::vector<Vec2> points{{100, 200}, {50, 140}, {150, 80}, {100, 30}};
     node->runAction(CardinalSplineTo::create(0.9f, points, 1));
-    frames(18);  // two thirds: the third point
+    frames(18);  // a third of the time: the second point
+    EXPECT_NEAR(node->positionX(), 50, 1e-2);
+    EXPECT_NEAR(node->positionY(), 140, 1e-2);
+    frames(18);
     EXPECT_NEAR(node->positionX(), 150, 1e-2);
     EXPECT_NEAR(node->positionY(), 80, 1e-2);
-    frames(36);
+    frames(18);
     EXPECT_FLOAT_EQ(node->positionX(), 100);
     EXPECT_FLOAT_EQ(node->positionY(), 30);
 }

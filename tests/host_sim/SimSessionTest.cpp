@@ -10,7 +10,10 @@
 #include "SimJson.h"
 #include "SimSession.h"
 #include "app/AppLifecycle.h"
+#include "app/HostServices.h"
 #include "app/ServerClock.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
 #include "engine/core/FieldWriter.h"
 #include "engine/core/Layer.h"
@@ -128,6 +131,26 @@ TEST_F(SimSessionTest, RequestsAreLoggedByPathWithTheirResult) {
     getServerDate(serverUrl(kServerDayPath), buffer);
     EXPECT_EQ(jsonLine(query("log")),
               R"({"log":[{"t":0.5,"http":"/zelvo/unixtime.php","ok":true},{"t":0.5,"http":"/zelvo/date.php","ok":false}]})");
+}
+
+TEST_F(SimSessionTest, EveryEventSourceReachesTheLogInOrder) {
+    run({"run 1"});
+    engine::Director* director = engine::Director::instance();
+    director->audio().playBackgroundMusic("bgm_title.mp3", false);
+    director->audio().setBackgroundMusicVolume(0.5f);
+    director->audio().playEffect("se_bomb.mp3");
+    director->messageBox("ネットワークの設定を有効にしてください。", "ネットワーク未接続");
+    director->diagnostics().reportMissing("nothing.png");
+    hostServices()->call("sendEvent", {std::string("title"), std::string("button"), 3});
+    run({"frames 3"});
+    director->audio().stopBackgroundMusic();
+    EXPECT_EQ(jsonLine(query("log")),
+              R"({"log":[{"t":1,"audio":"playBackgroundMusic","file":"bgm_title.mp3","loop":false},)"
+              R"({"t":1,"audio":"setBackgroundMusicVolume","value":0.5},{"t":1,"audio":"playEffect","file":"se_bomb.mp3"},)"
+              R"({"t":1,"msgbox":"ネットワークの設定を有効にしてください。","title":"ネットワーク未接続"},)"
+              R"({"t":1,"missing":"nothing.png"},{"t":1,"host":"sendEvent","args":["title","button",3]},)"
+              R"({"t":1.05,"audio":"stopBackgroundMusic"}]})");
+    EXPECT_EQ(jsonLine(query("log")), R"({"log":[]})");
 }
 
 class EnemyStandIn : public engine::Sprite {
