@@ -19,9 +19,12 @@ import sys
 import tempfile
 from concurrent.futures import ProcessPoolExecutor
 
+# The drawing modules are imported from the source folder, which must stay free of generated files.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = ("generate.py", "pictures.py", "sounds.py")
 STAMP = ".zelvoria-pack.stamp"
+ASSET_ENDINGS = (".png", ".jpg", ".plist", ".fnt", ".mp3")
 PAD = 2  # pixels of clear space around every atlas frame, so filtering never bleeds a neighbour in
 
 
@@ -210,15 +213,16 @@ def validate(entries):
         if key in seen:
             problems.append("line %d: %s listed twice" % (e.line, e.name))
         seen.add(key)
-        if e.kind not in ("image", "frame", "atlas", "font", "sound"):
+        endings = {"image": (".png", ".jpg"), "frame": (".png", ".jpg"), "atlas": (".plist",), "font": (".fnt",),
+                   "sound": (".mp3",)}
+        if e.kind not in endings:
             problems.append("line %d: unknown kind %s" % (e.line, e.kind))
+        elif not e.name.endswith(endings[e.kind]):
+            problems.append("line %d: %s cannot be written as a %s" % (e.line, e.name, e.kind))
         if e.kind == "frame" and e.atlas not in atlases:
             problems.append("line %d: %s names the unknown atlas %s" % (e.line, e.name, e.atlas))
         if e.kind in ("image", "frame", "font") and not (e.width and e.height):
             problems.append("line %d: %s needs a size" % (e.line, e.name))
-    outputs = [n for n in expected_outputs(entries)]
-    if len(outputs) != len(set(outputs)):
-        problems.append("two entries write the same file")
     derived = {sheet_name(a) for a in atlases} | {e.name[:-4] + ".png" for e in entries if e.kind == "font"}
     for e in entries:
         if e.kind == "image" and e.name in derived:
@@ -265,7 +269,11 @@ def main(argv):
     parser.add_argument("--force", action="store_true")
     args = parser.parse_args(argv)
 
-    entries = read_catalogue(args.catalogue)
+    try:
+        entries = read_catalogue(args.catalogue)
+    except (OSError, ValueError) as exc:
+        print("catalogue: %s" % exc, file=sys.stderr)
+        return 1
     problems = validate(entries)
     if problems:
         for p in problems:
@@ -293,9 +301,14 @@ def main(argv):
         print("generate: cannot draw the pack without: " + ", ".join(lacking), file=sys.stderr)
         return 1
     sys.path.insert(0, HERE)
+    if os.path.exists(stamp):
+        os.remove(stamp)  # until this run has finished, the folder is not a complete pack
+    # Pack files the catalogue no longer names are dropped. Only asset files: the build tool keeps its own
+    # files in this folder too.
     for name in os.listdir(args.outdir):
-        if name != STAMP and name not in wanted and os.path.isfile(os.path.join(args.outdir, name)):
-            os.remove(os.path.join(args.outdir, name))
+        path = os.path.join(args.outdir, name)
+        if name.endswith(ASSET_ENDINGS) and name not in wanted and os.path.isfile(path):
+            os.remove(path)
 
     frames = {}
     for e in entries:

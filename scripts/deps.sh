@@ -7,7 +7,7 @@ ZELVORIA_PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   default-jdk-headless
-  fonts-ipafont-gothic fonts-dejavu-core
+  fonts-ipafont-gothic fonts-dejavu-core libjpeg-turbo-progs
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 gir1.2-freedesktop
   sox lame espeak-ng
   xvfb xauth clang-format valgrind

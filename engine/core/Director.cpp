@@ -94,7 +94,9 @@ void Director::exitRunningScene() {
 }
 
 void Director::swapScene() {
-    RefPtr<Scene> incoming = std::move(next_);
+    // next_ stays set while the old scene leaves, so a transition can tell whether its own
+    // incoming scene is the one arriving.
+    RefPtr<Scene> incoming = next_;
     auto* runningTransition = dynamic_cast<TransitionScene*>(running_.get());
     auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming.get());
     if (incomingTransition) {
@@ -103,6 +105,7 @@ void Director::swapScene() {
     } else {
         exitRunningScene();
     }
+    next_.reset();
     // The old root may die here; keep it until the new one is in place.
     RefPtr<Scene> old = std::move(running_);
     running_ = incoming;

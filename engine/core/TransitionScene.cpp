@@ -38,7 +38,14 @@ void TransitionScene::onExit() {
     if (out_ && out_->isRunning()) {
         out_->onExit();
     }
-    in_->onEnterTransitionDidFinish();
+    if (Director::instance()->nextScene() == in_.get()) {
+        in_->onEnterTransitionDidFinish();
+    } else if (in_->isRunning()) {
+        // Replaced by some other scene before the end: the incoming one never arrives.
+        in_->onExitTransitionDidStart();
+        in_->onExit();
+        in_->cleanup();
+    }
 }
 
 void TransitionScene::cleanup() {

@@ -57,7 +57,9 @@ DesktopHostServices::DesktopHostServices(DesktopUi* ui, HostSettings settings, c
       analytics_(dataDir + "/analytics.log"),
       sink_(std::move(sink)) {}
 
-std::string DesktopHostServices::setting(const std::string& name) const { return settings_.value(name); }
+std::string DesktopHostServices::setting(const std::string& name) const {
+    return settings_.value(name);
+}
 
 void DesktopHostServices::call(const std::string& method, const std::vector<Arg>& args) {
     if (method == "purchaseForItemId") {
@@ -88,9 +90,10 @@ void DesktopHostServices::call(const std::string& method, const std::vector<Arg>
 }
 
 void DesktopHostServices::purchase(const std::string& productId) {
-    const bool bought = !productId.empty() &&
-                        ui_->confirm("ストア", "「" + productId + "」を購入しますか？\n(デスクトップ版: 請求はありません)",
-                                     "購入する", "キャンセル");
+    const bool bought =
+        !productId.empty() &&
+        ui_->confirm("ストア", "「" + productId + "」を購入しますか？\n(デスクトップ版: 請求はありません)",
+                     "購入する", "キャンセル");
     analytics_.append(describe(bought ? "purchase ok" : "purchase cancel", {productId}));
     pending_.push_back({bought, productId});
 }

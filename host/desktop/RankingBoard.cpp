@@ -6,7 +6,9 @@
 #include <iostream>
 #include <sstream>
 
-RankingBoard::RankingBoard(std::string path) : path_(std::move(path)) { read(); }
+RankingBoard::RankingBoard(std::string path) : path_(std::move(path)) {
+    read();
+}
 
 void RankingBoard::submit(const std::string& board, int value) {
     // A board name with blanks would break the line format; the game's boards have none.

@@ -4,8 +4,58 @@
 
 #include "UrlOpener.h"
 
+namespace {
+
+// SDL's X11 message box sets each line as given, however wide; long lines are broken here, at a
+// blank where there is one. Wide (non-ASCII) characters count as two columns.
+std::string wrapLines(const std::string& text, int columns) {
+    std::string out;
+    std::string line;
+    int width = 0;
+    size_t lastBlank = std::string::npos;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string glyph = text.substr(i, length);
+        i += length;
+        if (glyph == "\n") {
+            out += line + "\n";
+            line.clear();
+            width = 0;
+            lastBlank = std::string::npos;
+            continue;
+        }
+        if (width >= columns) {
+            if (lastBlank != std::string::npos) {
+                out += line.substr(0, lastBlank) + "\n";
+                line = line.substr(lastBlank + 1);
+            } else {
+                out += line + "\n";
+                line.clear();
+            }
+            width = 0;
+            for (size_t k = 0; k < line.size(); ++k) {
+                const auto c = static_cast<unsigned char>(line[k]);
+                width += c < 0x80 ? 1 : (c >= 0xC0 ? 2 : 0);
+            }
+            lastBlank = std::string::npos;
+        }
+        if (glyph == " ") {
+            lastBlank = line.size();
+        }
+        line += glyph;
+        width += length == 1 ? 1 : 2;
+    }
+    return out + line;
+}
+
+constexpr int kMessageColumns = 60;
+
+}  // namespace
+
 void SdlDesktopUi::showMessage(const std::string& title, const std::string& text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) != 0) {
+    const std::string wrapped = wrapLines(text, kMessageColumns);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), wrapped.c_str(), window_) != 0) {
         // No message box without a window system: the text still reaches the player's terminal.
         std::cerr << "[" << title << "] " << text << "\n(no message box: " << SDL_GetError() << ")\n";
     }
@@ -21,18 +71,23 @@ bool SdlDesktopUi::confirm(const std::string& title, const std::string& text, co
     box.flags = SDL_MESSAGEBOX_INFORMATION;
     box.window = window_;
     box.title = title.c_str();
-    box.message = text.c_str();
+    const std::string wrapped = wrapLines(text, kMessageColumns);
+    box.message = wrapped.c_str();
     box.numbuttons = 2;
     box.buttons = buttons;
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        std::cerr << "[" << title << "] " << text << " -> " << decline << " (no message box: " << SDL_GetError()
-                  << ")\n";
+        std::cerr << "[" << title << "] " << text << " -> " << decline
+                  << " (no message box: " << SDL_GetError() << ")\n";
         return false;
     }
     return chosen == 1;
 }
 
-bool SdlDesktopUi::copyToClipboard(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlDesktopUi::copyToClipboard(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
-bool SdlDesktopUi::openWebPage(const std::string& url) { return openUrl(url); }
+bool SdlDesktopUi::openWebPage(const std::string& url) {
+    return openUrl(url);
+}

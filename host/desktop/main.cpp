@@ -195,8 +195,8 @@ void fitDefaultSize(DesktopOptions* options) {
 int play(DesktopOptions options) {
     std::string error;
     fitDefaultSize(&options);
-    SDL_Window* window = SDL_CreateWindow("Zelvoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("Zelvoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, SDL_WINDOW_SHOWN);
     if (!window) {
         std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
         return 1;
@@ -274,8 +274,10 @@ int play(DesktopOptions options) {
         director->stepFrame(kFrameSeconds);
         renderer->renderFrame();
 
-        const double seconds = director->animationInterval() > 0 ? director->animationInterval() : kFrameSeconds;
-        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const double seconds =
+            director->animationInterval() > 0 ? director->animationInterval() : kFrameSeconds;
+        const auto interval =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         nextFrame += interval;
         const auto now = Clock::now();
         if (nextFrame > now) {
@@ -310,8 +312,8 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!parseDesktopOptions(args, environment("HOME"), environment("XDG_DATA_HOME"), ZELVORIA_ASSET_DIR, &options,
-                             &error)) {
+    if (!parseDesktopOptions(args, environment("HOME"), environment("XDG_DATA_HOME"), ZELVORIA_ASSET_DIR,
+                             &options, &error)) {
         std::cerr << "zelvoria: " << error << "\n";
         return 2;
     }
@@ -323,8 +325,8 @@ int main(int argc, char** argv) {
     std::error_code fsError;
     std::filesystem::create_directories(options.dataDir, fsError);
     if (fsError) {
-        std::cerr << "zelvoria: cannot create the data folder " << options.dataDir << " (" << fsError.message()
-                  << ")\n";
+        std::cerr << "zelvoria: cannot create the data folder " << options.dataDir << " ("
+                  << fsError.message() << ")\n";
     }
     if (!std::filesystem::is_directory(options.assetDir, fsError)) {
         std::cerr << "zelvoria: the asset folder " << options.assetDir

@@ -55,8 +55,9 @@ bool point(const Args& args, SimCommand* command, std::string* error) {
     std::optional<Coordinate> x = Coordinate::parse(args[0]);
     std::optional<Coordinate> y = Coordinate::parse(args[1]);
     if (!x || !y) {
-        *error = "a coordinate is a number of points or a fraction of the window such as 0.5w or 0.27h, got '" +
-                 (x ? args[1] : args[0]) + "'";
+        *error =
+            "a coordinate is a number of points or a fraction of the window such as 0.5w or 0.27h, got '" +
+            (x ? args[1] : args[0]) + "'";
         return false;
     }
     command->x = *x;
@@ -90,8 +91,8 @@ bool storeSet(const Args& args, SimCommand* command, std::string* error) {
     } else if (type == "int") {
         command->storeType = SimCommand::StoreType::Int;
         int64_t unused = 0;
-        if (!integerIn(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "an int value",
-                       &unused, error)) {
+        if (!integerIn(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                       "an int value", &unused, error)) {
             return false;
         }
     } else if (type == "string") {
@@ -149,7 +150,8 @@ const std::vector<Entry>& entries() {
          [](const Args& a, SimCommand* c, std::string* e) {
              int64_t w = 0;
              int64_t h = 0;
-             if (!integerIn(a[0], 1, kMaxWindowSide, "W", &w, e) || !integerIn(a[1], 1, kMaxWindowSide, "H", &h, e)) {
+             if (!integerIn(a[0], 1, kMaxWindowSide, "W", &w, e) ||
+                 !integerIn(a[1], 1, kMaxWindowSide, "H", &h, e)) {
                  return false;
              }
              c->numbers = {w, h};
@@ -245,8 +247,9 @@ bool ScriptParser::parse(const std::vector<std::string>& line, SimCommand* comma
         }
         Args args(line.begin() + static_cast<std::ptrdiff_t>(nameWords), line.end());
         if (args.size() < entry.minArgs || args.size() > entry.maxArgs) {
-            *error = name + ": expected " + (entry.operands[0] ? std::string(entry.operands) : "no operands") +
-                     ", got " + std::to_string(args.size()) + " operand" + (args.size() == 1 ? "" : "s");
+            *error = name + ": expected " +
+                     (entry.operands[0] ? std::string(entry.operands) : "no operands") + ", got " +
+                     std::to_string(args.size()) + " operand" + (args.size() == 1 ? "" : "s");
             if (entry.maxArgs == 1 && args.size() > 1) {
                 *error += " (quote a text with spaces)";
             }

@@ -4,8 +4,8 @@
 
 #include "ScriptParser.h"
 
-bool SimOptions::parse(int argc, const char* const* argv, const std::string& defaultAssetDir, SimOptions* options,
-                       std::string* error) {
+bool SimOptions::parse(int argc, const char* const* argv, const std::string& defaultAssetDir,
+                       SimOptions* options, std::string* error) {
     *options = SimOptions{};
     options->assetDir = defaultAssetDir;
     bool haveScript = false;

@@ -12,7 +12,7 @@ struct SimOptions {
 
     // False with a message in *error for an unknown flag, a flag without its value or more than
     // one script. `defaultAssetDir` is the pack the build produced.
-    static bool parse(int argc, const char* const* argv, const std::string& defaultAssetDir, SimOptions* options,
-                      std::string* error);
+    static bool parse(int argc, const char* const* argv, const std::string& defaultAssetDir,
+                      SimOptions* options, std::string* error);
     static std::string usage();
 };

@@ -19,11 +19,17 @@ SimServer::SimServer() : server_(loopbackAnyPort()) {
     server_.setClock([this] { return answerTime_.load(); });
 }
 
-SimServer::~SimServer() { stop(); }
+SimServer::~SimServer() {
+    stop();
+}
 
-bool SimServer::start(std::string* error) { return server_.start(error); }
+bool SimServer::start(std::string* error) {
+    return server_.start(error);
+}
 
-void SimServer::stop() { server_.stop(); }
+void SimServer::stop() {
+    server_.stop();
+}
 
 void SimServer::tick(int64_t deviceNow, double simSeconds) {
     if (fixedEpoch_) {

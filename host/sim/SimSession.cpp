@@ -35,7 +35,9 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 // The autoplayer's rhythm: one throw every 15 frames (0.25 s of simulated time).
 constexpr int64_t kAutoplayFrames = 15;
 
-engine::Director* director() { return engine::Director::instance(); }
+engine::Director* director() {
+    return engine::Director::instance();
+}
 
 Outcome scriptError(std::string* error, std::string message) {
     *error = std::move(message);
@@ -75,7 +77,9 @@ engine::Vec2 worldPosition(const engine::Node& node) {
 
 SimSession::SimSession(SimOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {}
 
-SimSession::~SimSession() { finish(); }
+SimSession::~SimSession() {
+    finish();
+}
 
 bool SimSession::start(std::string* error) {
     if (!options_.storeFile.empty()) {
@@ -279,7 +283,9 @@ SimSession::Outcome SimSession::store(const SimCommand& command) {
     const std::string& key = command.words[0];
     for (const engine::SettingsStore::Entry& entry : entries) {
         if (entry.key == key) {
-            print({{"store", key}, {"type", engine::SettingsStore::typeName(entry.type)}, {"value", storeValue(entry)}});
+            print({{"store", key},
+                   {"type", engine::SettingsStore::typeName(entry.type)},
+                   {"value", storeValue(entry)}});
             return Outcome::Done;
         }
     }
@@ -410,12 +416,14 @@ SimSession::Outcome SimSession::tree(const SimCommand& command, std::string* err
             } else {
                 std::optional<int64_t> tag = ScriptNumber::integer(step);
                 const engine::Node* child = nullptr;
-                if (tag && *tag >= std::numeric_limits<int>::min() && *tag <= std::numeric_limits<int>::max()) {
+                if (tag && *tag >= std::numeric_limits<int>::min() &&
+                    *tag <= std::numeric_limits<int>::max()) {
                     child = at->getChildByTag(static_cast<int>(*tag));
                 }
                 if (!child) {
-                    return scriptError(error, "tree: no child with tag " + step + " under " +
-                                                  (walked.empty() ? "the running layer" : "\"" + walked + "\""));
+                    return scriptError(error,
+                                       "tree: no child with tag " + step + " under " +
+                                           (walked.empty() ? "the running layer" : "\"" + walked + "\""));
                 }
                 at = child;
             }
@@ -492,9 +500,13 @@ void SimSession::pollScene() {
     }
 }
 
-void SimSession::tickServer() { server_.tick(platform_->clock().now(), simSeconds()); }
+void SimSession::tickServer() {
+    server_.tick(platform_->clock().now(), simSeconds());
+}
 
-void SimSession::print(const SimJson& line) { out_ << jsonLine(line) << std::endl; }
+void SimSession::print(const SimJson& line) {
+    out_ << jsonLine(line) << std::endl;
+}
 
 engine::Scene* SimSession::currentScene() const {
     engine::Scene* scene = director()->runningScene();

@@ -6,9 +6,11 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "FdOutputBuffer.h"
 #include "ScriptParser.h"
 #include "ScriptTokenizer.h"
 #include "SimJson.h"
@@ -29,8 +31,8 @@ void failure(const std::string& message) {
     std::fflush(gFailureStream);
 }
 
-int scriptError(const std::string& message, int line) {
-    std::cout << jsonLine(SimJson{{"error", message}, {"line", line}}) << std::endl;
+int scriptError(std::ostream& out, const std::string& message, int line) {
+    out << jsonLine(SimJson{{"error", message}, {"line", line}}) << std::endl;
     return kExitScriptError;
 }
 
@@ -48,7 +50,7 @@ void silenceDiagnostics() {
     close(null);
 }
 
-int runScript(std::istream& in, SimSession& session) {
+int runScript(std::istream& in, SimSession& session, std::ostream& out) {
     std::string text;
     int number = 0;
     std::vector<std::string> words;
@@ -56,20 +58,20 @@ int runScript(std::istream& in, SimSession& session) {
         ++number;
         std::string error;
         if (!ScriptTokenizer::split(text, &words, &error)) {
-            return scriptError(error, number);
+            return scriptError(out, error, number);
         }
         if (words.empty()) {
             continue;
         }
         SimCommand command;
         if (!ScriptParser::parse(words, &command, &error)) {
-            return scriptError(error, number);
+            return scriptError(out, error, number);
         }
         switch (session.execute(command, &error)) {
             case SimSession::Outcome::Done:
                 break;
             case SimSession::Outcome::ScriptError:
-                return scriptError(error, number);
+                return scriptError(out, error, number);
             case SimSession::Outcome::Failure:
                 failure("line " + std::to_string(number) + ": " + error);
                 return kExitFailure;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
         if (options.script != "-") {
             file.open(options.script);
             if (!file) {
-                return scriptError("cannot open the script '" + options.script + "'", 0);
+                return scriptError(std::cout, "cannot open the script '" + options.script + "'", 0);
             }
             in = &file;
         }
@@ -109,17 +111,29 @@ int main(int argc, char** argv) {
         // and draw offscreen.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Standard output is the JSON's alone: the runner writes to its own copy of it, and
+        // whatever else would print there goes to standard error.
+        std::cout.flush();
+        int jsonFd = dup(STDOUT_FILENO);
+        if (jsonFd < 0) {
+            failure("cannot duplicate standard output");
+            return kExitFailure;
+        }
+        FdOutputBuffer jsonBuffer(jsonFd);
+        std::ostream json(&jsonBuffer);
         if (options.quiet) {
             silenceDiagnostics();
         }
+        dup2(STDERR_FILENO, STDOUT_FILENO);
 
-        SimSession session(options, std::cout);
+        SimSession session(options, json);
         if (!session.start(&error)) {
             failure(error);
             return kExitFailure;
         }
-        int status = runScript(*in, session);
+        int status = runScript(*in, session, json);
         session.finish();
+        json.flush();
         return status;
     } catch (const std::exception& e) {
         failure(std::string("internal failure: ") + e.what());

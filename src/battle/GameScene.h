@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/InAppBillingDelegate.h"
 #include "battle/BombSprite.h"
@@ -19,6 +20,7 @@ class LabelTTF;
 class LayerColor;
 class Menu;
 class Node;
+class ProgressTimer;
 class Ref;
 class Scene;
 class Sprite;
@@ -108,6 +110,17 @@ public:
     void placeSkillBomb(const engine::Vec2& location);
     // Step 4 of an ordinary enemy's hit: fills the gauge by the hitter and the combo state.
     void fillSkillGauge(engine::Sprite* hitter);
+    // The gauge (tag 42), or null before createConboBar; its percentage is the skill charge.
+    engine::ProgressTimer* skillGauge() const;
+    void skillCutInSE1();
+    void skillCutInSE2();
+    void skillStart1();
+    void skillStart2();
+    void skillEnd1();
+    void skillEnd2();
+    void skill2BombRemove(float dt);
+    // Whether a boss hit by the heroine-1 sweep takes its 10 damage now: once per boss per sweep.
+    bool takesSkillDamage(EnemySprite* boss);
 
     // Item bombs (src/battle/GameSceneItems.cpp).
     void createItem();
@@ -121,10 +134,20 @@ public:
     // Step 4 of the throw: the thrown item's count, quest flag and tray slot.
     void useItemOnThrow();
     void sweepEnemy();
+    // A touch while the Remote bomb is selected; `location` in layer points.
+    void remoteTouch(const engine::Vec2& location);
+    // Replaces a bomb waiting in the hand with the one createBomb gives now; a bomb in flight stays.
+    void replaceHandBomb();
+    // The balloon (tags 44, 45) with `text`; the brief form hides it again after 2.0 s.
+    void showBalloon(const std::string& text);
+    void showBalloonBriefly(const std::string& text);
 
     // Fever (src/battle/GameSceneFever.cpp).
     // The final step of a hit on the UFO.
     void startFever();
+    // One wave of stars, every 0.6 s, ten in all; the tenth sends the star that ends fever.
+    void createFever(float dt);
+    void endFever();
 
     // Enemy waves (src/enemies/GameSceneWaves.cpp; the bosses' actions in GameSceneBosses.cpp).
     // The spawn tick, every `spawnInterval` seconds.
@@ -133,7 +156,7 @@ public:
     int enemyRandom1(int a, int b, int c, int d, int e);
     // A kEnemy value for the spawns after 900: rarely a boss, never one while `bossCount` >= 2.
     int enemyRandom2(int bossCount);
-    // Starts the periodic special action of the enemy's kind (only some bosses have one).
+    // Starts the periodic action of the enemy's kind (only five bosses have one).
     void enemySkillAction(EnemySprite* enemy);
     void kEnemy71Action(float dt);
     void kEnemy72Action(float dt);
@@ -243,6 +266,8 @@ public:
     engine::WeakRef<engine::Menu> continueMenu;
     engine::WeakRef<engine::LabelTTF> soulCountLabel;
     engine::WeakRef<engine::LayerColor> shopLayer;
+    // Bosses the current heroine-1 sweep has already hurt.
+    std::vector<engine::WeakRef<EnemySprite>> skillDamagedBosses;
 
     // Index into beatFlags of an enemy kind, or -1 for kinds that have no flag.
     static int beatFlagIndex(int kind);

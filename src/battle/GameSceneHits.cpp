@@ -153,7 +153,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
             int hp = enemy->getHP();
             if (skillSweeping) {
                 // Heroine 1's skill hurts each boss once per sweep.
-                if (skillBossDamageReady) {
+                if (takesSkillDamage(enemy.get())) {
                     createBlast(enemy.get());
                     skillBossDamageReady = false;
                     hp -= 10;

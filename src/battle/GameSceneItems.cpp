@@ -1,8 +1,10 @@
 #include <string>
 
 #include "app/Animation.h"
+#include "app/GoogleAnalyticsTracker.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
+#include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/SpriteAnimation.h"
@@ -10,6 +12,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelBMFont.h"
+#include "engine/core/LabelTTF.h"
+#include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
 
 using engine::Director;
@@ -25,8 +29,24 @@ constexpr int kTagFirstIcon = 29;
 // Only the frames of the five throwable kinds are ever switched; Energy's stays hidden.
 constexpr int kSwitchedFrames = 5;
 constexpr int kTagSweepExplosion = 22;
+constexpr int kTagBalloon = 44;
+constexpr int kTagBalloonText = 45;
+// Tag of the action that hides a brief balloon message.
+constexpr int kTagBalloonHide = 4401;
+constexpr int kRemoteSlot = 4;
+constexpr int kEnergySlot = 5;
+
+constexpr int kEnemyDecoy = 1032;
 
 const int kIconKinds[kSlots] = {kBomb00, kBomb01, kBomb02, kBomb03, kBomb04, kBomb06};
+
+void greyPanel(GameScene& scene, int slot) {
+    if (auto* panel = dynamic_cast<engine::Sprite*>(scene.getChildByTag(kTagFirstPanel + slot))) {
+        if (auto* none = Director::instance()->textureCache().addImage("item_panel_none.png")) {
+            panel->setTexture(none);
+        }
+    }
+}
 
 }  // namespace
 
@@ -87,10 +107,136 @@ void GameScene::createItem() {
     }
 }
 
-// Selecting and using items from the tray is completed with the item rule; until then a touch
-// on the tray goes on to the throw.
-GameScene::TrayTouch GameScene::trayTouch(const engine::Vec2& /*location*/) {
+GameScene::TrayTouch GameScene::trayTouch(const engine::Vec2& location) {
+    const auto touched = [this, &location](int slot) {
+        engine::Node* icon = getChildByTag(kTagFirstIcon + slot);
+        return icon != nullptr && icon->boundingBox().containsPoint(location);
+    };
+
+    if (touched(0)) {
+        selectedBomb = kBomb00;
+        showSelectionFrame(0);
+        replaceHandBomb();
+        invisibleBalloon();
+    }
+    struct Item {
+        int slot;
+        int kind;
+        const int* count;
+        const char* event;
+    };
+    const Item items[] = {
+        {1, kBomb01, &goldCount, "Bomb_Gold"},
+        {2, kBomb02, &bigCount, "Bomb_Big"},
+        {3, kBomb03, &sweepCount, "Bomb_Sweep"},
+        {4, kBomb04, &remoteCount, "Bomb_Remote"},
+    };
+    for (const Item& item : items) {
+        if (!touched(item.slot)) {
+            continue;
+        }
+        if (*item.count < 1) {
+            showBalloonBriefly("アイテム切れ！");
+            continue;
+        }
+        selectedBomb = item.kind;
+        showSelectionFrame(item.slot);
+        replaceHandBomb();
+        invisibleBalloon();
+        GoogleAnalyticsTracker::sendEvent("GameScene", "Button", item.event, 1);
+    }
+    if (touched(kEnergySlot)) {
+        if (energyCount > 0) {
+            engine::ProgressTimer* bar = skillGauge();
+            // A full gauge takes nothing from the stock.
+            if (bar != nullptr && bar->percentage() < 100) {
+                --energyCount;
+                refreshItemSlot(kEnergySlot);
+                skillButton();
+                bar->setPercentage(100);
+            }
+            invisibleBalloon();
+            if (energyCount <= 0) {
+                greyPanel(*this, kEnergySlot);
+            }
+            usedEnergy = true;
+            GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "Bomb_Energy", 1);
+        } else {
+            showBalloonBriefly("アイテム切れ！");
+            greyPanel(*this, kEnergySlot);
+        }
+        return TrayTouch::Consumed;
+    }
+    if (selectedBomb == kBomb04) {
+        remoteTouch(location);
+        return TrayTouch::Consumed;
+    }
     return TrayTouch::Continue;
+}
+
+void GameScene::remoteTouch(const engine::Vec2& location) {
+    if (remoteCount < 1) {
+        greyPanel(*this, kRemoteSlot);
+        return;
+    }
+    for (const auto& node : enemyLayer->childrenSnapshot()) {
+        auto* enemy = dynamic_cast<EnemySprite*>(node.get());
+        // An enemy destroyed earlier in this walk (a boss's fall takes nobody else, but be safe)
+        // has left the layer.
+        if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
+            continue;
+        }
+        if (!enemy->boundingBox().containsPoint(location) || enemy->getType() == kEnemyDecoy) {
+            showBalloon("敵にタッチ！");
+            continue;
+        }
+        bombHit(enemy, enemy);
+        --remoteCount;
+        usedRemote = true;
+        refreshItemSlot(kRemoteSlot);
+        if (remoteCount == 0) {
+            selectedBomb = kBomb00;
+            showSelectionFrame(0);
+            createBomb();
+            greyPanel(*this, kRemoteSlot);
+            invisibleBalloon();
+            if (auto* text = dynamic_cast<engine::LabelTTF*>(getChildByTag(kTagBalloonText))) {
+                text->setString("");
+            }
+            break;
+        }
+    }
+}
+
+void GameScene::replaceHandBomb() {
+    // createBomb itself removes a bomb that waits in the hand; one already thrown flies on.
+    createBomb();
+}
+
+void GameScene::showBalloon(const std::string& text) {
+    engine::Node* balloon = getChildByTag(kTagBalloon);
+    if (balloon != nullptr) {
+        // A new message outlives the hiding of an earlier brief one.
+        balloon->stopActionByTag(kTagBalloonHide);
+        balloon->setVisible(true);
+    }
+    if (auto* label = dynamic_cast<engine::LabelTTF*>(getChildByTag(kTagBalloonText))) {
+        label->setString(text);
+        label->setVisible(true);
+    }
+}
+
+void GameScene::showBalloonBriefly(const std::string& text) {
+    showBalloon(text);
+    engine::Node* balloon = getChildByTag(kTagBalloon);
+    if (balloon == nullptr) {
+        return;
+    }
+    engine::RefPtr<GameScene> self(this);
+    auto hide = engine::Sequence::create(
+        {engine::DelayTime::create(2.0f), engine::CallFunc::create([self] { self->invisibleBalloon(); })});
+    hide->setTag(kTagBalloonHide);
+    balloon->runAction(hide);
 }
 
 void GameScene::showSelectionFrame(int k) {
@@ -172,8 +318,7 @@ void GameScene::sweepEnemy() {
         addChild(explosion.get(), 8, kTagSweepExplosion);
     }
     sweeping = true;
-    deleteBomb(currentBomb.get());
-    createBomb();
+    replaceHandBomb();
     if (soundOn) {
         Director::instance()->audio().playEffect("se_bomb_02.mp3");
     }

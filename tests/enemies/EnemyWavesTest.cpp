@@ -184,7 +184,7 @@ TEST_F(EnemyWaves, LateSpawnsCountTheBossesOnScreenAndKeepTheMusic) {
     EXPECT_EQ(enemiesOfKind(kEnemy74).size(), 1u);
     EXPECT_NE(battle->enemyLayer->getChildByTag(kEnemy74), nullptr);
     EXPECT_THAT(audioCalls(), IsEmpty());
-    EXPECT_TRUE(battle->isScheduled(&GameScene::kEnemy74Action)) << "its special action starts";
+    EXPECT_TRUE(battle->isScheduled(&GameScene::kEnemy74Action)) << "its periodic action starts";
 
     queueDraws({4});
     battle->showEnemyControl(0.4f);

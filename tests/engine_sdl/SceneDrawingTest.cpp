@@ -62,7 +62,9 @@ struct OrientationCase {
     Color4B right;
 };
 
-void PrintTo(const OrientationCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OrientationCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FrameOrientation : public OffscreenFrame, public ::testing::WithParamInterface<OrientationCase> {};
 
@@ -83,7 +85,8 @@ engine::Image halves(bool rotated) {
 TEST_P(FrameOrientation, PictureShowsUpright) {
     const OrientationCase& c = GetParam();
     auto texture = engine::Texture::create("test-halves", halves(c.rotatedInAtlas));
-    auto frame = engine::SpriteFrame::create(texture, Rect(0, 0, 4, 2), c.rotatedInAtlas, Vec2(), engine::Size(4, 2));
+    auto frame =
+        engine::SpriteFrame::create(texture, Rect(0, 0, 4, 2), c.rotatedInAtlas, Vec2(), engine::Size(4, 2));
     auto sprite = engine::Sprite::createWithSpriteFrame(frame.get());
     ASSERT_TRUE(sprite);
     sprite->setFlipX(c.flipX);
@@ -153,7 +156,8 @@ TEST_F(SceneDrawing, DrawNodePolygonIsFilledInsideItsOutline) {
     render();
 
     EXPECT_TRUE(closeTo(pixel(30, 30), kBlue)) << pixel(30, 30);
-    EXPECT_TRUE(closeTo(pixel(14, 30), {255, 255, 255, 255})) << "outline left of the fill: " << pixel(14, 30);
+    EXPECT_TRUE(closeTo(pixel(14, 30), {255, 255, 255, 255}))
+        << "outline left of the fill: " << pixel(14, 30);
     EXPECT_TRUE(closeTo(pixel(50, 30), kBlack)) << pixel(50, 30);
     EXPECT_TRUE(closeTo(pixel(30, 12), kBlack)) << pixel(30, 12);
 }

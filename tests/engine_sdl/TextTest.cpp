@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* kGameFont = "HiraKakuProN-W6";
 
-bool haveJapaneseFont() { return !engine::FontLocator::locate(kGameFont).empty(); }
+bool haveJapaneseFont() {
+    return !engine::FontLocator::locate(kGameFont).empty();
+}
 
 // Counts dark pixels inside and outside a box given in points from the bottom left.
 struct DarkCount {
@@ -32,8 +34,8 @@ protected:
             for (int x = 0; x < kSize; ++x) {
                 const engine::Color4B c = pixel(x, y);
                 if (c.r + c.g + c.b < 200) {
-                    const bool in = x + 0.5f >= box.minX() && x + 0.5f <= box.maxX() && y + 0.5f >= box.minY() &&
-                                    y + 0.5f <= box.maxY();
+                    const bool in = x + 0.5f >= box.minX() && x + 0.5f <= box.maxX() &&
+                                    y + 0.5f >= box.minY() && y + 0.5f <= box.maxY();
                     (in ? count.inside : count.outside)++;
                 }
             }
@@ -77,16 +79,15 @@ TEST(FontRasterizer, LinesBreakAtNewlinesAndWithinTheWidth) {
     EXPECT_GT(two.height, one.height * 1.5f);
 
     // No blank to break at: Japanese text wraps between characters.
-    const Size wrapped = fonts.measure(kGameFont, 20, "あいうえおかきくけこ", Size(one.width, 0), TextAlignment::Left);
+    const Size wrapped =
+        fonts.measure(kGameFont, 20, "あいうえおかきくけこ", Size(one.width, 0), TextAlignment::Left);
     EXPECT_FLOAT_EQ(wrapped.width, one.width);
     EXPECT_GT(wrapped.height, one.height * 3);
 
     // Latin text wraps at the blank, so no word is cut.
-    const Size words = fonts.measure(kGameFont, 20, "bomb bomb", Size(fonts.measure(kGameFont, 20, "bomb b", {},
-                                                                                    TextAlignment::Left)
-                                                                          .width,
-                                                                      0),
-                                     TextAlignment::Left);
+    const Size words = fonts.measure(
+        kGameFont, 20, "bomb bomb",
+        Size(fonts.measure(kGameFont, 20, "bomb b", {}, TextAlignment::Left).width, 0), TextAlignment::Left);
     EXPECT_GT(words.height, one.height * 1.5f);
 
     // Given dimensions are the result's size, whatever the text needs.
@@ -115,7 +116,8 @@ TEST(FontRasterizer, RenderedPictureHasTheMeasuredSizeInPixelsAndWhiteText) {
 TEST(FontRasterizer, EmptyTextMeasuresEmpty) {
     engine::SdlFontRasterizer fonts;
     EXPECT_EQ(fonts.measure(kGameFont, 20, "", {}, TextAlignment::Left), Size());
-    EXPECT_FALSE(fonts.render(kGameFont, 20, "", {}, TextAlignment::Left, VerticalTextAlignment::Top, 1).hasPixels());
+    EXPECT_FALSE(
+        fonts.render(kGameFont, 20, "", {}, TextAlignment::Left, VerticalTextAlignment::Top, 1).hasPixels());
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ struct OptionsCase {
     std::vector<std::string> scene;
 };
 
-OptionsCase fails(std::vector<std::string> args) { return {std::move(args), false, 0, 0, "", "", {}}; }
+OptionsCase fails(std::vector<std::string> args) {
+    return {std::move(args), false, 0, 0, "", "", {}};
+}
 
 void PrintTo(const OptionsCase& c, std::ostream* out) {
     for (const auto& arg : c.args) {
@@ -50,14 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopOptionsParsing,
     ::testing::Values(OptionsCase{{}, true, 450, 900, kDefaultData, "", {}},
                       OptionsCase{{"--size", "720x1280"}, true, 720, 1280, kDefaultData, "", {}},
-                      fails({"--size", "720"}),
-                      fails({"--size", "720x"}),
-                      fails({"--size", "0x100"}),
-                      fails({"--size", "100x100junk"}),
-                      fails({"--size"}),
+                      fails({"--size", "720"}), fails({"--size", "720x"}), fails({"--size", "0x100"}),
+                      fails({"--size", "100x100junk"}), fails({"--size"}),
                       OptionsCase{{"--data", "/tmp/z"}, true, 450, 900, "/tmp/z", "", {}},
-                      OptionsCase{{"--server", "http://127.0.0.1:9000/"}, true, 450, 900, kDefaultData,
-                                  "http://127.0.0.1:9000", {}},
+                      OptionsCase{{"--server", "http://127.0.0.1:9000/"},
+                                  true,
+                                  450,
+                                  900,
+                                  kDefaultData,
+                                  "http://127.0.0.1:9000",
+                                  {}},
                       fails({"--server", "ftp://x"}),
                       OptionsCase{{"--scene", "battle", "1", "0", "--size", "640x1136"},
                                   true,
@@ -66,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   kDefaultData,
                                   "",
                                   {"battle", "1", "0"}},
-                      fails({"--scene"}),
-                      fails({"--scene", "--size", "640x1136"}),
-                      fails({"--fullscreen"})));
+                      fails({"--scene"}), fails({"--scene", "--size", "640x1136"}), fails({"--fullscreen"})));
 
 TEST(DesktopOptionsDataDir, FollowsAnAbsoluteXdgDataHomeOnly) {
     DesktopOptions options;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "DesktopHostServices.h"
@@ -51,8 +51,9 @@ protected:
     std::unique_ptr<DesktopHostServices> make(const std::string& ini = "") {
         return std::make_unique<DesktopHostServices>(
             &ui_, HostSettings::parse(ini, "settings.ini"), dir_.string(),
-            DesktopHostServices::PurchaseSink{[this](const std::string& id) { results_.push_back("ok " + id); },
-                                              [this] { results_.push_back("cancel"); }});
+            DesktopHostServices::PurchaseSink{
+                [this](const std::string& id) { results_.push_back("ok " + id); },
+                [this] { results_.push_back("cancel"); }});
     }
 
     std::string file(const std::string& name) const {

@@ -79,7 +79,11 @@ TEST_F(SimSessionTest, ServerCommandsShapeWhatTheGameReceives) {
     const std::vector<ServerCase> cases = {
         {"device clock by default", {}, kServerTimePath, true, "1767225600"},
         {"device clock follows simulated time", {"run 2.5"}, kServerTimePath, true, "1767225602"},
-        {"device clock set by the script", {"clock 1800000000", "run 1"}, kServerTimePath, true, "1800000001"},
+        {"device clock set by the script",
+         {"clock 1800000000", "run 1"},
+         kServerTimePath,
+         true,
+         "1800000001"},
         {"server time runs apart from the device clock",
          {"server time 2000000000", "clock 5", "run 1.5"},
          kServerTimePath,
@@ -103,7 +107,10 @@ TEST_F(SimSessionTest, ServerCommandsShapeWhatTheGameReceives) {
          kServerDayPath,
          true,
          "x"},
-        {"server on drops every reply", {"server reply /zelvo/date.php 200 x", "server on"}, kServerDayPath, true,
+        {"server on drops every reply",
+         {"server reply /zelvo/date.php 200 x", "server on"},
+         kServerDayPath,
+         true,
          "20260101"},
         {"server off refuses", {"server off"}, kServerTimePath, false, ""},
         {"server on listens again", {"server off", "server on"}, kServerTimePath, true, "1767225600"},
@@ -129,8 +136,9 @@ TEST_F(SimSessionTest, RequestsAreLoggedByPathWithTheirResult) {
     getServerDate(serverUrl(kServerTimePath), buffer);
     run({"server off"});
     getServerDate(serverUrl(kServerDayPath), buffer);
-    EXPECT_EQ(jsonLine(query("log")),
-              R"({"log":[{"t":0.5,"http":"/zelvo/unixtime.php","ok":true},{"t":0.5,"http":"/zelvo/date.php","ok":false}]})");
+    EXPECT_EQ(
+        jsonLine(query("log")),
+        R"({"log":[{"t":0.5,"http":"/zelvo/unixtime.php","ok":true},{"t":0.5,"http":"/zelvo/date.php","ok":false}]})");
 }
 
 TEST_F(SimSessionTest, EveryEventSourceReachesTheLogInOrder) {
@@ -144,12 +152,13 @@ TEST_F(SimSessionTest, EveryEventSourceReachesTheLogInOrder) {
     hostServices()->call("sendEvent", {std::string("title"), std::string("button"), 3});
     run({"frames 3"});
     director->audio().stopBackgroundMusic();
-    EXPECT_EQ(jsonLine(query("log")),
-              R"({"log":[{"t":1,"audio":"playBackgroundMusic","file":"bgm_title.mp3","loop":false},)"
-              R"({"t":1,"audio":"setBackgroundMusicVolume","value":0.5},{"t":1,"audio":"playEffect","file":"se_bomb.mp3"},)"
-              R"({"t":1,"msgbox":"ネットワークの設定を有効にしてください。","title":"ネットワーク未接続"},)"
-              R"({"t":1,"missing":"nothing.png"},{"t":1,"host":"sendEvent","args":["title","button",3]},)"
-              R"({"t":1.05,"audio":"stopBackgroundMusic"}]})");
+    EXPECT_EQ(
+        jsonLine(query("log")),
+        R"({"log":[{"t":1,"audio":"playBackgroundMusic","file":"bgm_title.mp3","loop":false},)"
+        R"({"t":1,"audio":"setBackgroundMusicVolume","value":0.5},{"t":1,"audio":"playEffect","file":"se_bomb.mp3"},)"
+        R"({"t":1,"msgbox":"ネットワークの設定を有効にしてください。","title":"ネットワーク未接続"},)"
+        R"({"t":1,"missing":"nothing.png"},{"t":1,"host":"sendEvent","args":["title","button",3]},)"
+        R"({"t":1.05,"audio":"stopBackgroundMusic"}]})");
     EXPECT_EQ(jsonLine(query("log")), R"({"log":[]})");
 }
 
@@ -191,7 +200,8 @@ public:
     // decoration that is no enemy.
     engine::Node* addEnemy(float x, float y, bool visible, bool enemy = true, int tag = 1001) {
         engine::RefPtr<engine::Sprite> sprite =
-            enemy ? engine::RefPtr<engine::Sprite>(engine::makeRef<EnemyStandIn>()) : engine::Sprite::create();
+            enemy ? engine::RefPtr<engine::Sprite>(engine::makeRef<EnemyStandIn>())
+                  : engine::Sprite::create();
         sprite->setPosition(x, y);
         sprite->setVisible(visible);
         enemies_->addChild(sprite.get(), 0, tag);
@@ -228,7 +238,8 @@ private:
 std::string describe(const std::vector<BattleStandIn::TouchRecord>& touches) {
     std::string text;
     for (const auto& t : touches) {
-        text += t.phase + "(" + std::to_string(static_cast<int>(t.x)) + "," + std::to_string(static_cast<int>(t.y)) + ") ";
+        text += t.phase + "(" + std::to_string(static_cast<int>(t.x)) + "," +
+                std::to_string(static_cast<int>(t.y)) + ") ";
     }
     return text;
 }
@@ -272,7 +283,12 @@ TEST_F(SimBattleTest, AutoplayAimsAtTheLowestVisibleEnemyEveryQuarterSecond) {
     EXPECT_EQ(describe(battle_->touches), "down(110,170) up(80,500) ");
 
     battle_->touches.clear();
-    engine::Director::instance()->runningScene()->children().front()->fieldNode("enemyLayer")->removeAllChildren();
+    engine::Director::instance()
+        ->runningScene()
+        ->children()
+        .front()
+        ->fieldNode("enemyLayer")
+        ->removeAllChildren();
     run({"autoplay 1"});
     EXPECT_EQ(describe(battle_->touches), "");
 }

@@ -25,7 +25,8 @@ float textHeight(const TextLayout& layout, TTF_Font* font) {
     if (layout.lines.empty()) {
         return 0;
     }
-    return static_cast<float>(layout.lineHeight * static_cast<int>(layout.lines.size() - 1) + TTF_FontHeight(font));
+    return static_cast<float>(layout.lineHeight * static_cast<int>(layout.lines.size() - 1) +
+                              TTF_FontHeight(font));
 }
 
 }  // namespace
@@ -74,8 +75,8 @@ TTF_Font* SdlFontRasterizer::font(const std::string& fontName, float pixelSize) 
     TTF_Font* face = TTF_OpenFontDPI(path->second.c_str(), quarters, kQuarterDpi, kQuarterDpi);
     if (!face) {
         if (reported_.insert(fontName).second) {
-            std::cerr << "fonts: cannot open " << path->second << " for '" << fontName << "' (" << TTF_GetError()
-                      << ")\n";
+            std::cerr << "fonts: cannot open " << path->second << " for '" << fontName << "' ("
+                      << TTF_GetError() << ")\n";
         }
         return nullptr;
     }
@@ -156,8 +157,8 @@ Image SdlFontRasterizer::render(const std::string& fontName, float pointSize, co
             if (ty < 0 || ty >= image.height) {
                 continue;
             }
-            const auto* source =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + argb->pitch * y);
+            const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                   argb->pitch * y);
             for (int x = 0; x < argb->w; ++x) {
                 const int tx = left + x;
                 if (tx < 0 || tx >= image.width) {

@@ -30,7 +30,7 @@ private:
     TTF_Font* font(const std::string& fontName, float pixelSize);
 
     bool ttfReady_ = false;
-    std::map<std::string, std::string> paths_;                     // font name → file ("" = none)
+    std::map<std::string, std::string> paths_;                    // font name → file ("" = none)
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;  // owned, closed on destruction
     std::set<std::string> reported_;
 };

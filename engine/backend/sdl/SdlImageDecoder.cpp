@@ -9,7 +9,9 @@
 namespace engine {
 
 // IMG_Quit is left to process exit: it is not counted, and another decoder may still be in use.
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+SdlImageDecoder::SdlImageDecoder() {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 SdlImageDecoder::~SdlImageDecoder() = default;
 

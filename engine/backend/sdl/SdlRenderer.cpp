@@ -37,14 +37,21 @@ void releaseTextureHandle(void* pointer) {
     delete handle;
 }
 
-SDL_Color vertexColor(Color3B color, uint8_t opacity) { return SDL_Color{color.r, color.g, color.b, opacity}; }
+SDL_Color vertexColor(Color3B color, uint8_t opacity) {
+    return SDL_Color{color.r, color.g, color.b, opacity};
+}
 
-uint8_t channel(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
+uint8_t channel(float value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+}
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
-    : renderer_(renderer), window_(window), surface_(surface), alive_(std::make_shared<bool>(true)),
+    : renderer_(renderer),
+      window_(window),
+      surface_(surface),
+      alive_(std::make_shared<bool>(true)),
       id_(nextRendererId++) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -61,12 +68,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, st
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, window, nullptr));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelsWide, int pixelsHigh, std::string* error) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelsWide, int pixelsHigh,
+                                                          std::string* error) {
     if (pixelsWide <= 0 || pixelsHigh <= 0) {
         *error = "an offscreen frame needs a positive size";
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         *error = std::string("cannot allocate the offscreen frame: ") + SDL_GetError();
         return nullptr;
@@ -143,8 +152,8 @@ Image SdlRenderer::readFrame() {
     image.width = pixelsWide();
     image.height = pixelsHigh();
     image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) !=
-        0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             image.width * 4) != 0) {
         std::cerr << "renderer: cannot read the frame back (" << SDL_GetError() << ")\n";
         return {};
     }
@@ -158,8 +167,8 @@ bool SdlRenderer::savePng(const std::string& path) {
     if (!frame.hasPixels()) {
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
-                                                              frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height,
+                                                              32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         std::cerr << "renderer: cannot wrap the frame for " << path << " (" << SDL_GetError() << ")\n";
         return false;
@@ -180,8 +189,8 @@ SDL_Texture* SdlRenderer::makeTexture(const Image& image) {
     if (!image.hasPixels()) {
         return nullptr;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
     if (!texture) {
         std::cerr << "renderer: cannot upload a " << image.width << "x" << image.height << " picture ("
                   << SDL_GetError() << ")\n";
@@ -222,13 +231,14 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& worl
 
     // Corners in drawing order: bottom left, bottom right, top left, top right of the quad.
     const Rect& q = quad.quad;
-    const std::array<Vec2, 4> local{Vec2{q.minX(), q.minY()}, Vec2{q.maxX(), q.minY()}, Vec2{q.minX(), q.maxY()},
-                                    Vec2{q.maxX(), q.maxY()}};
+    const std::array<Vec2, 4> local{Vec2{q.minX(), q.minY()}, Vec2{q.maxX(), q.minY()},
+                                    Vec2{q.minX(), q.maxY()}, Vec2{q.maxX(), q.maxY()}};
     // Texture corners (pixels, y down) seen by the same four corners of the picture.
     const Rect& p = quad.pixels;
     std::array<Vec2, 4> uv;
     if (!quad.rotated) {
-        uv = {Vec2{p.minX(), p.maxY()}, Vec2{p.maxX(), p.maxY()}, Vec2{p.minX(), p.minY()}, Vec2{p.maxX(), p.minY()}};
+        uv = {Vec2{p.minX(), p.maxY()}, Vec2{p.maxX(), p.maxY()}, Vec2{p.minX(), p.minY()},
+              Vec2{p.maxX(), p.minY()}};
     } else {
         // Stored turned clockwise: the picture's left edge runs along the region's top, its top
         // edge down the region's right side. The region is height × width of the picture.
@@ -293,7 +303,8 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
 }
 
 void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,
-                                  size_t count, const AffineTransform& world, Color3B color, uint8_t opacity) {
+                                  size_t count, const AffineTransform& world, Color3B color,
+                                  uint8_t opacity) {
     if (!texture || count < 3 || opacity == 0 || texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) {
         return;
     }

@@ -42,9 +42,10 @@ public:
     bool savePng(const std::string& path);
 
     void drawQuad(const TexturedQuad& quad, const AffineTransform& world) override;
-    void fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world, const Color4F& color) override;
-    void drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels, size_t count,
-                         const AffineTransform& world, Color3B color, uint8_t opacity) override;
+    void fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world,
+                     const Color4F& color) override;
+    void drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,
+                         size_t count, const AffineTransform& world, Color3B color, uint8_t opacity) override;
 
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface);

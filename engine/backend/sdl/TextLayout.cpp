@@ -33,7 +33,8 @@ size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
-void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vector<TextLayout::Line>* out) {
+void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth,
+                   std::vector<TextLayout::Line>* out) {
     if (maxWidth <= 0 || textWidth(font, paragraph) <= maxWidth) {
         out->push_back({paragraph, textWidth(font, paragraph)});
         return;
@@ -42,7 +43,8 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, s
     size_t lastBlank = std::string::npos;  // in `line`
     size_t i = 0;
     while (i < paragraph.size()) {
-        const size_t length = std::min(sequenceLength(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
+        const size_t length =
+            std::min(sequenceLength(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
         const std::string glyph = paragraph.substr(i, length);
         const std::string candidate = line + glyph;
         if (!line.empty() && textWidth(font, candidate) > maxWidth) {
@@ -81,7 +83,8 @@ TextLayout TextLayout::build(TTF_Font* font, const std::string& text, int maxWid
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string paragraph =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') {
             paragraph.pop_back();
         }
