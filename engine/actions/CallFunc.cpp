@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return RefPtr<CallFunc>::adopt(new CallFunc(std::move(fn))); }
+RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
+    return RefPtr<CallFunc>::adopt(new CallFunc(std::move(fn)));
+}
 
 void CallFunc::update(float) {
     if (fn_) {

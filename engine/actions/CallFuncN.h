@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/actions/ActionInstant.h"
 #include <functional>
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <vector>
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Geometry.h"
-#include <vector>
 
 namespace engine {
 

@@ -11,6 +11,8 @@ RefPtr<EaseBackIn> EaseBackIn::create(RefPtr<ActionInterval> action) {
     return RefPtr<EaseBackIn>::adopt(new EaseBackIn(std::move(action)));
 }
 
-float EaseBackIn::ease(float t) const { return t * t * ((kOvershoot + 1) * t - kOvershoot); }
+float EaseBackIn::ease(float t) const {
+    return t * t * ((kOvershoot + 1) * t - kOvershoot);
+}
 
 }  // namespace engine

@@ -11,6 +11,8 @@ RefPtr<EaseIn> EaseIn::create(RefPtr<ActionInterval> action, float rate) {
     return RefPtr<EaseIn>::adopt(new EaseIn(std::move(action), rate));
 }
 
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, rate_);
+}
 
 }  // namespace engine

@@ -11,6 +11,8 @@ RefPtr<EaseOut> EaseOut::create(RefPtr<ActionInterval> action, float rate) {
     return RefPtr<EaseOut>::adopt(new EaseOut(std::move(action), rate));
 }
 
-float EaseOut::ease(float t) const { return std::pow(t, 1 / rate_); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1 / rate_);
+}
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-RefPtr<FadeIn> FadeIn::create(float duration) { return RefPtr<FadeIn>::adopt(new FadeIn(duration)); }
+RefPtr<FadeIn> FadeIn::create(float duration) {
+    return RefPtr<FadeIn>::adopt(new FadeIn(duration));
+}
 
 void FadeIn::update(float t) {
     if (Node* node = target()) {

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-RefPtr<FadeOut> FadeOut::create(float duration) { return RefPtr<FadeOut>::adopt(new FadeOut(duration)); }
+RefPtr<FadeOut> FadeOut::create(float duration) {
+    return RefPtr<FadeOut>::adopt(new FadeOut(duration));
+}
 
 void FadeOut::update(float t) {
     if (Node* node = target()) {

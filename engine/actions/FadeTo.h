@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
 #include <cstdint>
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-bool FiniteTimeAction::isEndless() const { return std::isinf(duration_); }
+bool FiniteTimeAction::isEndless() const {
+    return std::isinf(duration_);
+}
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Hide> Hide::create() { return RefPtr<Hide>::adopt(new Hide()); }
+RefPtr<Hide> Hide::create() {
+    return RefPtr<Hide>::adopt(new Hide());
+}
 
 void Hide::update(float) {
     if (Node* node = target()) {

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<MoveBy> MoveBy::create(float duration, Vec2 offset) { return RefPtr<MoveBy>::adopt(new MoveBy(duration, offset)); }
+RefPtr<MoveBy> MoveBy::create(float duration, Vec2 offset) {
+    return RefPtr<MoveBy>::adopt(new MoveBy(duration, offset));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

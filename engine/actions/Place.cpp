@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Place> Place::create(Vec2 position) { return RefPtr<Place>::adopt(new Place(position)); }
+RefPtr<Place> Place::create(Vec2 position) {
+    return RefPtr<Place>::adopt(new Place(position));
+}
 
 void Place::update(float) {
     if (Node* node = target()) {

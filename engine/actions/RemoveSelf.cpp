@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<RemoveSelf> RemoveSelf::create() { return RefPtr<RemoveSelf>::adopt(new RemoveSelf()); }
+RefPtr<RemoveSelf> RemoveSelf::create() {
+    return RefPtr<RemoveSelf>::adopt(new RemoveSelf());
+}
 
 void RemoveSelf::update(float) {
     if (Node* node = target()) {

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<ScaleBy> ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+RefPtr<ScaleBy> ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 RefPtr<ScaleBy> ScaleBy::create(float duration, float scaleX, float scaleY) {
     return RefPtr<ScaleBy>::adopt(new ScaleBy(duration, scaleX, scaleY));

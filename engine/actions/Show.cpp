@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Show> Show::create() { return RefPtr<Show>::adopt(new Show()); }
+RefPtr<Show> Show::create() {
+    return RefPtr<Show>::adopt(new Show());
+}
 
 void Show::update(float) {
     if (Node* node = target()) {

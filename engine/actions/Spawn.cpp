@@ -26,7 +26,8 @@ RefPtr<Spawn> Spawn::create(std::vector<RefPtr<FiniteTimeAction>> parts) {
     return RefPtr<Spawn>::adopt(new Spawn(std::move(parts)));
 }
 
-Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> parts) : ActionInterval(longest(parts)), parts_(std::move(parts)) {}
+Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> parts)
+    : ActionInterval(longest(parts)), parts_(std::move(parts)) {}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

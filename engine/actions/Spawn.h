@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
 #include <initializer_list>
 #include <vector>
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

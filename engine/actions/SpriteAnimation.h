@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+#include "engine/assets/SpriteFrame.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
-#include "engine/assets/SpriteFrame.h"
-#include <vector>
 
 namespace engine {
 
@@ -18,7 +18,9 @@ public:
     float delayPerFrame() const { return delay_; }
     unsigned loops() const { return loops_; }
     // Seconds for all loops.
-    float duration() const { return delay_ * static_cast<float>(frames_.size()) * static_cast<float>(loops_); }
+    float duration() const {
+        return delay_ * static_cast<float>(frames_.size()) * static_cast<float>(loops_);
+    }
 
 private:
     SpriteAnimation() = default;

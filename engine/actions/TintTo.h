@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Color.h"
-#include <cstdint>
 
 namespace engine {
 

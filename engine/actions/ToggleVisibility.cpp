@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<ToggleVisibility> ToggleVisibility::create() { return RefPtr<ToggleVisibility>::adopt(new ToggleVisibility()); }
+RefPtr<ToggleVisibility> ToggleVisibility::create() {
+    return RefPtr<ToggleVisibility>::adopt(new ToggleVisibility());
+}
 
 void ToggleVisibility::update(float) {
     if (Node* node = target()) {

@@ -102,7 +102,8 @@ void ActionManager::compact() {
     }
     // Dropping an entry may destroy its node, whose destructor must not find the list mid-change.
     std::vector<Entry> dropped;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+    auto keep =
+        std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
     std::move(keep, entries_.end(), std::back_inserter(dropped));
     entries_.erase(keep, entries_.end());
 }

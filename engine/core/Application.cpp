@@ -8,7 +8,9 @@ Application* current = nullptr;  // not owned: the host owns its application
 
 }  // namespace
 
-Application::Application() { current = this; }
+Application::Application() {
+    current = this;
+}
 
 Application::~Application() {
     if (current == this) {
@@ -16,6 +18,8 @@ Application::~Application() {
     }
 }
 
-Application* Application::instance() { return current; }
+Application* Application::instance() {
+    return current;
+}
 
 }  // namespace engine

@@ -50,7 +50,9 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::runWithScene(RefPtr<Scene> scene) { replaceScene(std::move(scene)); }
+void Director::runWithScene(RefPtr<Scene> scene) {
+    replaceScene(std::move(scene));
+}
 
 void Director::replaceScene(RefPtr<Scene> scene) {
     if (scene) {
@@ -59,7 +61,9 @@ void Director::replaceScene(RefPtr<Scene> scene) {
     }
 }
 
-void Director::end() { endPending_ = true; }
+void Director::end() {
+    endPending_ = true;
+}
 
 void Director::stepFrame(float dt) {
     ++frames_;
@@ -123,19 +127,33 @@ void Director::drawScene(Renderer& renderer) const {
     }
 }
 
-Size Director::winSize() const { return view_->designResolutionSize(); }
+Size Director::winSize() const {
+    return view_->designResolutionSize();
+}
 
-Size Director::visibleSize() const { return view_->visibleSize(); }
+Size Director::visibleSize() const {
+    return view_->visibleSize();
+}
 
-Vec2 Director::visibleOrigin() const { return view_->visibleOrigin(); }
+Vec2 Director::visibleOrigin() const {
+    return view_->visibleOrigin();
+}
 
-void Director::setView(View* view) { view_ = view ? view : View::shared(); }
+void Director::setView(View* view) {
+    view_ = view ? view : View::shared();
+}
 
-void Director::setAudio(AudioEngine* audio) { audio_ = audio ? audio : defaultAudio_.get(); }
+void Director::setAudio(AudioEngine* audio) {
+    audio_ = audio ? audio : defaultAudio_.get();
+}
 
-void Director::setStore(SettingsStore* store) { store_ = store ? store : defaultStore_.get(); }
+void Director::setStore(SettingsStore* store) {
+    store_ = store ? store : defaultStore_.get();
+}
 
-void Director::setClock(WallClock* clock) { clock_ = clock ? clock : defaultClock_.get(); }
+void Director::setClock(WallClock* clock) {
+    clock_ = clock ? clock : defaultClock_.get();
+}
 
 void Director::messageBox(const std::string& text, const std::string& title) {
     if (messageBoxHandler_) {

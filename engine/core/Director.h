@@ -148,9 +148,9 @@ private:
     std::unique_ptr<AudioEngine> defaultAudio_;
     std::unique_ptr<SettingsStore> defaultStore_;
     std::unique_ptr<WallClock> defaultClock_;
-    AudioEngine* audio_ = nullptr;        // not owned unless it is defaultAudio_
-    SettingsStore* store_ = nullptr;      // not owned unless it is defaultStore_
-    WallClock* clock_ = nullptr;          // not owned unless it is defaultClock_
+    AudioEngine* audio_ = nullptr;              // not owned unless it is defaultAudio_
+    SettingsStore* store_ = nullptr;            // not owned unless it is defaultStore_
+    WallClock* clock_ = nullptr;                // not owned unless it is defaultClock_
     ImageDecoder* imageDecoder_ = nullptr;      // not owned
     FontRasterizer* fontRasterizer_ = nullptr;  // not owned
     MessageBoxHandler messageBoxHandler_;

@@ -19,7 +19,8 @@ RefPtr<DrawNode> DrawNode::create() {
     return node->init() ? node : nullptr;
 }
 
-void DrawNode::drawPolygon(const Vec2* vertices, size_t count, Color4F fill, float borderWidth, Color4F border) {
+void DrawNode::drawPolygon(const Vec2* vertices, size_t count, Color4F fill, float borderWidth,
+                           Color4F border) {
     if (!vertices || count < 3) {
         return;
     }

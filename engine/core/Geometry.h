@@ -64,7 +64,9 @@ struct Rect {
     float midY() const { return origin.y + size.height / 2; }
     float maxY() const { return origin.y + size.height; }
     // Edges count as inside.
-    bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
+    bool containsPoint(Vec2 p) const {
+        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+    }
     // Rectangles that only touch along an edge do not intersect.
     bool intersectsRect(const Rect& o) const {
         return minX() < o.maxX() && o.minX() < maxX() && minY() < o.maxY() && o.minY() < maxY();

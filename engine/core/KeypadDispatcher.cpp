@@ -16,7 +16,8 @@ void KeypadDispatcher::addDelegate(Layer* layer) {
 }
 
 void KeypadDispatcher::removeDelegate(Layer* layer) {
-    auto it = std::find_if(delegates_.begin(), delegates_.end(), [&](const auto& d) { return d.get() == layer; });
+    auto it =
+        std::find_if(delegates_.begin(), delegates_.end(), [&](const auto& d) { return d.get() == layer; });
     if (it != delegates_.end()) {
         RefPtr<Layer> keep = *it;
         delegates_.erase(it);

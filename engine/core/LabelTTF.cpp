@@ -93,7 +93,8 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& world, uint8_t op
     }
     TexturedQuad quad;
     quad.texture = picture;
-    quad.pixels = Rect{0, 0, static_cast<float>(picture->pixelsWide()), static_cast<float>(picture->pixelsHigh())};
+    quad.pixels =
+        Rect{0, 0, static_cast<float>(picture->pixelsWide()), static_cast<float>(picture->pixelsHigh())};
     quad.quad = Rect{Vec2{}, contentSize()};
     quad.color = color();
     quad.opacity = opacity;

@@ -6,7 +6,9 @@ namespace engine {
 
 namespace {
 
-RefPtr<Sprite> picture(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+RefPtr<Sprite> picture(const std::string& file) {
+    return file.empty() ? nullptr : Sprite::create(file);
+}
 
 }  // namespace
 

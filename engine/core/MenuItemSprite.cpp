@@ -2,7 +2,8 @@
 
 namespace engine {
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
+RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                              Callback callback) {
     auto item = RefPtr<MenuItemSprite>::adopt(new MenuItemSprite());
     return item->initWithImages(normal, selected, disabled, std::move(callback)) ? item : nullptr;
 }

@@ -43,7 +43,9 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
     item->setPosition(size.width / 2, size.height / 2);
 }
 
-MenuItem* MenuItemToggle::selectedItem() const { return index_ < items_.size() ? items_[index_].get() : nullptr; }
+MenuItem* MenuItemToggle::selectedItem() const {
+    return index_ < items_.size() ? items_[index_].get() : nullptr;
+}
 
 void MenuItemToggle::activate() {
     if (isEnabled()) {

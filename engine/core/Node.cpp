@@ -142,8 +142,8 @@ Rect Node::boundingBox() const {
     Vec2 origin = position_;
     if (ignoreAnchor_) {
         // The node's origin sits at its position; scale still works about the anchor.
-        origin = position_ + anchorPointInPoints() - Vec2{anchorPointInPoints().x * scaleX_,
-                                                          anchorPointInPoints().y * scaleY_};
+        origin = position_ + anchorPointInPoints() -
+                 Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
     } else {
         origin = position_ - Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
     }
@@ -188,11 +188,17 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().invert(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().invert();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return worldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 void Node::onEnter() {
     // Entering the stage resumes the node, as in the classic engines.
@@ -238,11 +244,17 @@ Action* Node::runAction(RefPtr<Action> action) {
     return raw;
 }
 
-void Node::stopAllActions() { Director::instance()->actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::instance()->actionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::instance()->actionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::instance()->actionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::instance()->actionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::instance()->actionManager().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return Director::instance()->actionManager().getActionByTag(tag, this);
@@ -252,26 +264,38 @@ size_t Node::numberOfRunningActions() const {
     return Director::instance()->actionManager().numberOfRunningActionsInTarget(this);
 }
 
-void Node::scheduleUpdate() { Director::instance()->scheduler().scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Director::instance()->scheduler().scheduleUpdate(this);
+}
 
-void Node::unscheduleUpdate() { Director::instance()->scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::instance()->scheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval, unsigned repeat,
                     float delay) {
     Director::instance()->scheduler().schedule(this, key, std::move(fn), interval, repeat, delay);
 }
 
-void Node::unschedule(const std::string& key) { Director::instance()->scheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::instance()->scheduler().unschedule(this, key);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::instance()->scheduler().isScheduled(this, key);
 }
 
-void Node::unscheduleAllSelectors() { Director::instance()->scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    Director::instance()->scheduler().unscheduleAllForTarget(this);
+}
 
-void Node::pauseSchedulerAndActions() { paused_ = true; }
+void Node::pauseSchedulerAndActions() {
+    paused_ = true;
+}
 
-void Node::resumeSchedulerAndActions() { paused_ = false; }
+void Node::resumeSchedulerAndActions() {
+    paused_ = false;
+}
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity) const {
     if (!visible_) {

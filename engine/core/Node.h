@@ -39,7 +39,9 @@ public:
     float positionY() const { return position_.y; }
     Vec2 anchorPoint() const { return anchor_; }
     void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
-    Vec2 anchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 anchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size size) { contentSize_ = size; }
     // The x scale; meaningful when both scales are equal.
@@ -70,7 +72,9 @@ public:
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
 
     // Tree.
-    void addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
+    void addChild(Node* child) {
+        addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag);
+    }
     void addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
     virtual void addChild(Node* child, int z, int tag);
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -120,9 +124,11 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     template <class T>
-    void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
+    void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever,
+                  float delay = 0) {
         T* self = static_cast<T*>(this);
-        schedule(memberKey(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
+        schedule(
+            memberKey(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
     }
     template <class T>
     void scheduleOnce(void (T::*fn)(float), float delay) {

@@ -25,10 +25,14 @@ double sweepAngle(Vec2 d, bool clockwise) {
 // Where a ray from `from` (inside the unit square) leaves the square.
 Vec2 exitPoint(Vec2 from, Vec2 d) {
     double t = 1e9;
-    if (d.x > 1e-9) t = std::min(t, (1.0 - from.x) / d.x);
-    if (d.x < -1e-9) t = std::min(t, -from.x / static_cast<double>(d.x));
-    if (d.y > 1e-9) t = std::min(t, (1.0 - from.y) / d.y);
-    if (d.y < -1e-9) t = std::min(t, -from.y / static_cast<double>(d.y));
+    if (d.x > 1e-9)
+        t = std::min(t, (1.0 - from.x) / d.x);
+    if (d.x < -1e-9)
+        t = std::min(t, -from.x / static_cast<double>(d.x));
+    if (d.y > 1e-9)
+        t = std::min(t, (1.0 - from.y) / d.y);
+    if (d.y < -1e-9)
+        t = std::min(t, -from.y / static_cast<double>(d.y));
     return from + d * static_cast<float>(t);
 }
 
@@ -56,7 +60,9 @@ void ProgressTimer::setMidpoint(Vec2 midpoint) {
     midpoint_ = Vec2{std::clamp(midpoint.x, 0.f, 1.f), std::clamp(midpoint.y, 0.f, 1.f)};
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.f, 100.f); }
+void ProgressTimer::setPercentage(float percentage) {
+    percentage_ = std::clamp(percentage, 0.f, 100.f);
+}
 
 std::vector<Vec2> ProgressTimer::shownPolygon() const {
     const float alpha = percentage_ / 100.f;

@@ -14,9 +14,9 @@ class Texture;
 // then placed by the node's world transform. Labels draw their rendered text the same way.
 struct TexturedQuad {
     const Texture* texture = nullptr;  // not owned; valid for this call
-    Rect pixels;           // source region in texture pixels, origin at the top left
-    bool rotated = false;  // the region is stored turned 90° clockwise in the atlas
-    Rect quad;             // destination in the node's local points
+    Rect pixels;                       // source region in texture pixels, origin at the top left
+    bool rotated = false;              // the region is stored turned 90° clockwise in the atlas
+    Rect quad;                         // destination in the node's local points
     bool flipX = false;
     bool flipY = false;
     Color3B color;  // multiplies the texels

@@ -62,10 +62,13 @@ void Scheduler::scheduleUpdate(Node* target) {
         return;
     }
     Node* raw = target;
-    schedule(target, updateKey(), [raw](float dt) { raw->update(dt); }, 0, kRepeatForever, 0);
+    schedule(
+        target, updateKey(), [raw](float dt) { raw->update(dt); }, 0, kRepeatForever, 0);
 }
 
-void Scheduler::unscheduleUpdate(Node* target) { unschedule(target, updateKey()); }
+void Scheduler::unscheduleUpdate(Node* target) {
+    unschedule(target, updateKey());
+}
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     for (auto& timer : timers_) {
@@ -136,7 +139,8 @@ void Scheduler::purgeRemoved() {
     }
     // Dropping a timer may destroy its target, whose destructor may come back here.
     std::vector<std::unique_ptr<Timer>> dropped;
-    auto keep = std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; });
+    auto keep =
+        std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; });
     std::move(keep, timers_.end(), std::back_inserter(dropped));
     timers_.erase(keep, timers_.end());
 }

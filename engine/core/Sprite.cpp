@@ -51,7 +51,9 @@ Sprite::Sprite() {
 
 Sprite::~Sprite() = default;
 
-bool Sprite::init() { return Node::init(); }
+bool Sprite::init() {
+    return Node::init();
+}
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture* texture = Director::instance()->textureCache().addImage(file);
@@ -106,8 +108,8 @@ void Sprite::setTexture(Texture* texture) {
     texture_ = RefPtr<Texture>(texture);
     if (texture) {
         frameName_ = texture->name();
-        setTextureRect(Rect{0, 0, static_cast<float>(texture->pixelsWide()),
-                            static_cast<float>(texture->pixelsHigh())});
+        setTextureRect(
+            Rect{0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())});
     }
 }
 

@@ -43,7 +43,8 @@ void TouchDispatcher::setPriority(Layer* handler, int priority) {
 }
 
 bool TouchDispatcher::hasHandler(const Layer* handler) const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.layer.get() == handler; });
+    return std::any_of(handlers_.begin(), handlers_.end(),
+                       [&](const Handler& h) { return h.layer.get() == handler; });
 }
 
 void TouchDispatcher::removeAllHandlers() {
@@ -75,9 +76,10 @@ void TouchDispatcher::apply(const Change& change) {
 
 void TouchDispatcher::insert(Layer* layer, int priority) {
     Handler handler{RefPtr<Layer>(layer), priority, nextOrder_++};
-    auto at = std::upper_bound(handlers_.begin(), handlers_.end(), handler, [](const Handler& a, const Handler& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-    });
+    auto at =
+        std::upper_bound(handlers_.begin(), handlers_.end(), handler, [](const Handler& a, const Handler& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
     handlers_.insert(at, std::move(handler));
 }
 

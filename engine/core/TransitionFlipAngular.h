@@ -7,8 +7,9 @@ namespace engine {
 
 class TransitionFlipAngular : public TransitionScene {
 public:
-    static RefPtr<TransitionFlipAngular> create(float duration, RefPtr<Scene> scene,
-                                      TransitionOrientation orientation = TransitionOrientation::RightOver);
+    static RefPtr<TransitionFlipAngular> create(
+        float duration, RefPtr<Scene> scene,
+        TransitionOrientation orientation = TransitionOrientation::RightOver);
     const char* className() const override { return "TransitionFlipAngular"; }
 
 protected:

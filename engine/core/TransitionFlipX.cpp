@@ -1,14 +1,15 @@
 #include "engine/core/TransitionFlipX.h"
 
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/Hide.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
-#include "engine/actions/Hide.h"
 
 namespace engine {
 
-RefPtr<TransitionFlipX> TransitionFlipX::create(float duration, RefPtr<Scene> scene, TransitionOrientation orientation) {
+RefPtr<TransitionFlipX> TransitionFlipX::create(float duration, RefPtr<Scene> scene,
+                                                TransitionOrientation orientation) {
     auto t = RefPtr<TransitionFlipX>::adopt(new TransitionFlipX());
     if (!t->initWithDuration(duration, std::move(scene))) {
         return nullptr;
@@ -24,9 +25,11 @@ void TransitionFlipX::startEffect() {
     Scene* in = inScene();
     in->setScaleX(0);
     in->setVisible(false);
-    in->runAction(Sequence::create({DelayTime::create(half), Show::create(), ScaleTo::create(half, 1.0f, 1.0f)}));
+    in->runAction(
+        Sequence::create({DelayTime::create(half), Show::create(), ScaleTo::create(half, 1.0f, 1.0f)}));
     if (Scene* out = outScene()) {
-        out->runAction(Sequence::create({ScaleTo::create(half, 0.0f, 1.0f), Hide::create(), DelayTime::create(half)}));
+        out->runAction(
+            Sequence::create({ScaleTo::create(half, 0.0f, 1.0f), Hide::create(), DelayTime::create(half)}));
     }
 }
 

@@ -7,8 +7,9 @@ namespace engine {
 
 class TransitionFlipX : public TransitionScene {
 public:
-    static RefPtr<TransitionFlipX> create(float duration, RefPtr<Scene> scene,
-                                      TransitionOrientation orientation = TransitionOrientation::RightOver);
+    static RefPtr<TransitionFlipX> create(
+        float duration, RefPtr<Scene> scene,
+        TransitionOrientation orientation = TransitionOrientation::RightOver);
     const char* className() const override { return "TransitionFlipX"; }
 
 protected:

@@ -1,14 +1,15 @@
 #include "engine/core/TransitionFlipY.h"
 
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/Hide.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
-#include "engine/actions/Hide.h"
 
 namespace engine {
 
-RefPtr<TransitionFlipY> TransitionFlipY::create(float duration, RefPtr<Scene> scene, TransitionOrientation orientation) {
+RefPtr<TransitionFlipY> TransitionFlipY::create(float duration, RefPtr<Scene> scene,
+                                                TransitionOrientation orientation) {
     auto t = RefPtr<TransitionFlipY>::adopt(new TransitionFlipY());
     if (!t->initWithDuration(duration, std::move(scene))) {
         return nullptr;
@@ -24,9 +25,11 @@ void TransitionFlipY::startEffect() {
     Scene* in = inScene();
     in->setScaleY(0);
     in->setVisible(false);
-    in->runAction(Sequence::create({DelayTime::create(half), Show::create(), ScaleTo::create(half, 1.0f, 1.0f)}));
+    in->runAction(
+        Sequence::create({DelayTime::create(half), Show::create(), ScaleTo::create(half, 1.0f, 1.0f)}));
     if (Scene* out = outScene()) {
-        out->runAction(Sequence::create({ScaleTo::create(half, 1.0f, 0.0f), Hide::create(), DelayTime::create(half)}));
+        out->runAction(
+            Sequence::create({ScaleTo::create(half, 1.0f, 0.0f), Hide::create(), DelayTime::create(half)}));
     }
 }
 

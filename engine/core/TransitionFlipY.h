@@ -7,8 +7,9 @@ namespace engine {
 
 class TransitionFlipY : public TransitionScene {
 public:
-    static RefPtr<TransitionFlipY> create(float duration, RefPtr<Scene> scene,
-                                      TransitionOrientation orientation = TransitionOrientation::RightOver);
+    static RefPtr<TransitionFlipY> create(
+        float duration, RefPtr<Scene> scene,
+        TransitionOrientation orientation = TransitionOrientation::RightOver);
     const char* className() const override { return "TransitionFlipY"; }
 
 protected:

@@ -83,7 +83,8 @@ void TransitionScene::resetScenes() {
     }
 }
 
-void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity) const {
+void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentWorld,
+                            uint8_t parentOpacity) const {
     Scene* first = inSceneOnTop() ? out_.get() : in_.get();
     Scene* second = inSceneOnTop() ? in_.get() : out_.get();
     if (first) {

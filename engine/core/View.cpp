@@ -23,7 +23,9 @@ float View::scaleX() const {
     return std::max(frame_.width / d.width, frame_.height / d.height);
 }
 
-float View::scaleY() const { return scaleX(); }
+float View::scaleY() const {
+    return scaleX();
+}
 
 Size View::visibleSize() const {
     const float s = scaleX();

@@ -1,6 +1,7 @@
 #include "SdlDesktopUi.h"
 
 #include <iostream>
+#include <vector>
 
 #include "UrlOpener.h"
 
@@ -51,6 +52,23 @@ std::string wrapLines(const std::string& text, int columns) {
 
 constexpr int kMessageColumns = 60;
 
+// Our own modal boxes take the focus from the game window and give it back; that is not the
+// player leaving the game, so those focus changes are taken out of the queue.
+void forgetFocusChanges() {
+    SDL_PumpEvents();
+    std::vector<SDL_Event> keep;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+            event.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) {
+            keep.push_back(event);
+        }
+    }
+    if (!keep.empty()) {
+        SDL_PeepEvents(keep.data(), static_cast<int>(keep.size()), SDL_ADDEVENT, 0, 0);
+    }
+}
+
 }  // namespace
 
 void SdlDesktopUi::showMessage(const std::string& title, const std::string& text) {
@@ -59,6 +77,7 @@ void SdlDesktopUi::showMessage(const std::string& title, const std::string& text
         // No message box without a window system: the text still reaches the player's terminal.
         std::cerr << "[" << title << "] " << text << "\n(no message box: " << SDL_GetError() << ")\n";
     }
+    forgetFocusChanges();
 }
 
 bool SdlDesktopUi::confirm(const std::string& title, const std::string& text, const std::string& accept,
@@ -76,7 +95,9 @@ bool SdlDesktopUi::confirm(const std::string& title, const std::string& text, co
     box.numbuttons = 2;
     box.buttons = buttons;
     int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    const bool shown = SDL_ShowMessageBox(&box, &chosen) == 0;
+    forgetFocusChanges();
+    if (!shown) {
         std::cerr << "[" << title << "] " << text << " -> " << decline
                   << " (no message box: " << SDL_GetError() << ")\n";
         return false;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ScriptParser.h"
+#include "app/SceneCatalog.h"
 
 bool SimOptions::parse(int argc, const char* const* argv, const std::string& defaultAssetDir,
                        SimOptions* options, std::string* error) {
@@ -37,20 +38,25 @@ bool SimOptions::parse(int argc, const char* const* argv, const std::string& def
 }
 
 std::string SimOptions::usage() {
-    return std::string(
-               "usage: zelvoria-sim [--assets DIR] [--store FILE] [--quiet] [SCRIPT | -]\n"
-               "\n"
-               "Runs the game headless from a script, one command per line, in frames of 1/60 s of\n"
-               "simulated time. Every query prints one line of JSON on standard output.\n"
-               "\n"
-               "  --assets DIR   the asset pack (default: the one this build generated)\n"
-               "  --store FILE   the settings store file (default: a fresh store in memory)\n"
-               "  --quiet        no diagnostics on standard error\n"
-               "  SCRIPT | -     the script file, or standard input (the default)\n"
-               "\n"
-               "Exit status: 0 when the script ran to its end, 2 on a script error (printed as\n"
-               "{\"error\": ..., \"line\": N}), 1 on an internal failure.\n"
-               "\n"
-               "Commands (# starts a comment; quote a word with spaces, with \\n \\\" \\\\ escapes):\n") +
-           ScriptParser::usage();
+    std::string text =
+        "usage: zelvoria-sim [--assets DIR] [--store FILE] [--quiet] [SCRIPT | -]\n"
+        "\n"
+        "Runs the game headless from a script, one command per line, in frames of 1/60 s of\n"
+        "simulated time. Every query prints one line of JSON on standard output.\n"
+        "\n"
+        "  --assets DIR   the asset pack (default: the one this build generated)\n"
+        "  --store FILE   the settings store file (default: a fresh store in memory)\n"
+        "  --quiet        no diagnostics on standard error\n"
+        "  SCRIPT | -     the script file, or standard input (the default)\n"
+        "\n"
+        "Exit status: 0 when the script ran to its end, 2 on a script error (printed as\n"
+        "{\"error\": ..., \"line\": N}), 1 on an internal failure.\n"
+        "\n"
+        "Commands (# starts a comment; quote a word with spaces, with \\n \\\" \\\\ escapes):\n";
+    text += ScriptParser::usage();
+    text += "\nScenes:";
+    for (const std::string& name : SceneCatalog::names()) {
+        text += " " + name;
+    }
+    return text + "\n";
 }

@@ -31,7 +31,6 @@ namespace {
 using Kind = SimCommand::Kind;
 using Outcome = SimSession::Outcome;
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 // The autoplayer's rhythm: one throw every 15 frames (0.25 s of simulated time).
 constexpr int64_t kAutoplayFrames = 15;
 
@@ -91,6 +90,8 @@ bool SimSession::start(std::string* error) {
     }
     platform_ = std::make_unique<engine::HeadlessPlatform>(options_.assetDir, fileStore_.get());
     sdl_ = engine::installSdlServices();
+    // From here on finish() has something to take down, even if the server fails to start.
+    started_ = true;
 
     platform_->audio().setListener([this](const engine::RecordingAudioEngine::Record& record) {
         SimJson event{{"audio", record.op}};
@@ -129,7 +130,6 @@ bool SimSession::start(std::string* error) {
         log_.add({{"http", shown}, {"ok", ok}});
     });
     tickServer();
-    started_ = true;
     return true;
 }
 

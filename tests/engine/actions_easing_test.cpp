@@ -19,7 +19,9 @@ struct EaseCase {
     double expected;
 };
 
-std::string caseName(const ::testing::TestParamInfo<EaseCase>& info) { return info.param.name; }
+std::string caseName(const ::testing::TestParamInfo<EaseCase>& info) {
+    return info.param.name;
+}
 
 class EasingCurve : public ::testing::TestWithParam<EaseCase> {};
 

@@ -38,7 +38,8 @@ TEST_F(MotionTest, JumpByEndsExactlyAtStartPlusOffsetAndPeaksAtItsHeight) {
 
 TEST_F(MotionTest, HopInPlaceCombinesWithAMoveInOneSpawn) {
     // An enemy entering: it bobs while it moves; both must show, and it lands on the move's end.
-    node->runAction(Spawn::create({JumpBy::create(0.5f, Vec2{}, 10, 3), MoveBy::create(0.5f, Vec2{0, -100})}));
+    node->runAction(
+        Spawn::create({JumpBy::create(0.5f, Vec2{}, 10, 3), MoveBy::create(0.5f, Vec2{0, -100})}));
     frames(5);  // a third of the way through the first of three hops: lift 4·10·0.5·0.5 = 10
     EXPECT_NEAR(node->positionY(), 200 - 100.0f / 6 + 10, 1e-3);
     frames(25);

@@ -91,7 +91,8 @@ TEST_F(ActionTimingTest, SpawnLastsAsLongAsItsLongestPart) {
 TEST_F(ActionTimingTest, RepeatRunsItsActionNTimesBackToBack) {
     std::vector<int> calls;
     start = director()->frameCount();
-    auto tick = CallFunc::create([&] { calls.push_back(static_cast<int>(director()->frameCount() - start)); });
+    auto tick =
+        CallFunc::create([&] { calls.push_back(static_cast<int>(director()->frameCount() - start)); });
     node->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), tick}), 3));
     frames(40);
     EXPECT_EQ(calls, (std::vector<int>{6, 12, 18}));
@@ -101,8 +102,8 @@ TEST_F(ActionTimingTest, RepeatRunsItsActionNTimesBackToBack) {
 TEST_F(ActionTimingTest, EndlessRepeatNeverEndsNorLetsASequenceGoOn) {
     int ticks = 0;
     bool after = false;
-    auto forever = Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; })}),
-                                  kRepeatForever);
+    auto forever = Repeat::create(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; })}), kRepeatForever);
     node->runAction(Sequence::create({forever, CallFunc::create([&] { after = true; })}));
     node->runAction(RepeatForever::create(MoveBy::create(0.5f, Vec2{1, 0})));
     frames(600);
@@ -118,8 +119,9 @@ TEST_F(ActionTimingTest, CountdownCallbackComesInTheFrameTheNumeralIsRemoved) {
     auto numeral = Node::create();
     scene->addChild(numeral.get());
     WeakRef<Node> weak(numeral.get());
-    auto num3 = Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.3f),
-                                  ScaleTo::create(0.1f, 0.0f), RemoveSelf::create()});
+    auto num3 =
+        Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.3f),
+                          ScaleTo::create(0.1f, 0.0f), RemoveSelf::create()});
     int calledAt = 0;
     bool goneWhenCalled = false;
     start = director()->frameCount();
@@ -142,7 +144,12 @@ TEST_F(ActionTimingTest, ActionRunDuringAFrameStartsInTheNext) {
     // Run from a timer (timers go before actions in a frame): its first step is the next frame's.
     auto mover = Node::create();
     scene->addChild(mover.get());
-    node->schedule("launch", [&](float) { mover->runAction(MoveBy::create(1.0f, Vec2{60, 0})); }, 0, 0, 0);
+    node->schedule(
+        "launch",
+        [&](float) {
+            mover->runAction(MoveBy::create(1.0f, Vec2{60, 0}));
+        },
+        0, 0, 0);
     frames(1);
     EXPECT_FLOAT_EQ(mover->positionX(), 0);
     frames(1);

@@ -24,11 +24,14 @@ namespace {
 // A layer that logs its stage hooks and, once on the stage, a per-frame timer's calls.
 class StageLayer : public Layer {
 public:
-    StageLayer(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) { init(); }
+    StageLayer(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
+        init();
+    }
     void onEnter() override {
         Layer::onEnter();
         log_->push_back(name_ + ".enter");
-        schedule("tick", [this](float) { log_->push_back(name_ + ".tick"); }, 0, 0, 0);
+        schedule(
+            "tick", [this](float) { log_->push_back(name_ + ".tick"); }, 0, 0, 0);
     }
     void onEnterTransitionDidFinish() override {
         Layer::onEnterTransitionDidFinish();
@@ -123,7 +126,8 @@ TEST_F(SceneChangeTest, ReplacingDuringATransitionStillEntersTheNewScene) {
     frames(1);
     EXPECT_NE(std::find(log.begin(), log.end(), "c.enter"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "a.exit"), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "b.exit"), log.end()) << "the scene that never arrived leaves";
+    EXPECT_NE(std::find(log.begin(), log.end(), "b.exit"), log.end())
+        << "the scene that never arrived leaves";
     EXPECT_EQ(std::find(log.begin(), log.end(), "b.finish"), log.end());
 }
 

@@ -39,8 +39,8 @@ public:
     void fillPolygon(const Vec2*, size_t, const AffineTransform& world, const Color4F& color) override {
         draws.push_back({"fill", static_cast<int>(color.a * 255 + 0.5f), {}, world.apply({})});
     }
-    void drawTexturedFan(const Texture* texture, const Vec2*, const Vec2*, size_t count, const AffineTransform&,
-                         Color3B, uint8_t opacity) override {
+    void drawTexturedFan(const Texture* texture, const Vec2*, const Vec2*, size_t count,
+                         const AffineTransform&, Color3B, uint8_t opacity) override {
         draws.push_back({texture->name() + "/fan" + std::to_string(count), opacity, {}, {}});
     }
     std::vector<std::string> names() const {
@@ -160,8 +160,8 @@ public:
     Size measure(const std::string&, float, const std::string& text, Size, TextAlignment) override {
         return Size{10.0f * static_cast<float>(text.size()), 20};
     }
-    Image render(const std::string&, float, const std::string& text, Size, TextAlignment, VerticalTextAlignment,
-                 float scale) override {
+    Image render(const std::string&, float, const std::string& text, Size, TextAlignment,
+                 VerticalTextAlignment, float scale) override {
         ++renders;
         const int w = static_cast<int>(10 * text.size() * scale);
         const int h = static_cast<int>(20 * scale);
@@ -193,16 +193,18 @@ TEST_F(DrawingTest, TrueTypeLabelRendersAgainOnlyWhenItsTextChanges) {
 }
 
 TEST_F(DrawingTest, BitmapLabelLaysOutGlyphsFromTheTopWithKerning) {
-    const auto root = std::filesystem::temp_directory_path() / ("zelvoria-core-font-" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("zelvoria-core-font-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
-    std::ofstream(root / "t.fnt") << "info face=\"t\" size=20\n"
-                                     "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n"
-                                     "page id=0 file=\"t.png\"\n"
-                                     "chars count=2\n"
-                                     "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=12 page=0\n"
-                                     "char id=66 x=10 y=0 width=8 height=12 xoffset=0 yoffset=4 xadvance=9 page=0\n"
-                                     "kernings count=1\n"
-                                     "kerning first=65 second=66 amount=-2\n";
+    std::ofstream(root / "t.fnt")
+        << "info face=\"t\" size=20\n"
+           "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n"
+           "page id=0 file=\"t.png\"\n"
+           "chars count=2\n"
+           "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=12 page=0\n"
+           "char id=66 x=10 y=0 width=8 height=12 xoffset=0 yoffset=4 xadvance=9 page=0\n"
+           "kernings count=1\n"
+           "kerning first=65 second=66 amount=-2\n";
     director()->fileSystem().setAssetRoot(root.string());
     auto label = LabelBMFont::create("AB\nA", "t.fnt");
     ASSERT_TRUE(label);

@@ -120,7 +120,8 @@ TEST_F(NodeTreeTest, AddingToARunningParentEntersAndRemovingExits) {
     EXPECT_TRUE(inner->isRunning());
     log.clear();
     outer->removeFromParent();
-    EXPECT_EQ(log, (std::vector<std::string>{"inner.exitStart", "outer.exitStart", "inner.exit", "outer.exit"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"inner.exitStart", "outer.exitStart", "inner.exit", "outer.exit"}));
     EXPECT_FALSE(inner->isRunning());
 }
 
@@ -130,7 +131,8 @@ TEST_F(NodeTreeTest, RemovalWithCleanupStopsTheWholeSubtree) {
     parent->addChild(child.get());
     scene->addChild(parent.get());
     child->runAction(MoveBy::create(1, Vec2{10, 0}));
-    child->schedule("t", [](float) {}, 0.1f);
+    child->schedule(
+        "t", [](float) {}, 0.1f);
     parent->removeFromParentAndCleanup(false);
     EXPECT_EQ(child->numberOfRunningActions(), 1u) << "kept, only waiting";
     scene->addChild(parent.get());
@@ -150,12 +152,13 @@ TEST_P(BoundingBox, IsPositionLessAnchorTimesScaledSize) {
     EXPECT_EQ(node->boundingBox(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BoundingBox,
-                         ::testing::Values(BoxCase{{100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, {80, 40, 40, 20}},
-                                           BoxCase{{100, 50}, {0.5f, 0.5f}, {40, 20}, 2, 0.5f, {60, 45, 80, 10}},
-                                           BoxCase{{100, 50}, {0, 0}, {40, 20}, 1.5f, 1.5f, {100, 50, 60, 30}},
-                                           BoxCase{{100, 50}, {1, 0}, {40, 20}, 1, 1, {60, 50, 40, 20}},
-                                           BoxCase{{0, 0}, {0.5f, 0.5f}, {40, 20}, -1, 1, {-20, -10, 40, 20}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundingBox,
+    ::testing::Values(BoxCase{{100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, {80, 40, 40, 20}},
+                      BoxCase{{100, 50}, {0.5f, 0.5f}, {40, 20}, 2, 0.5f, {60, 45, 80, 10}},
+                      BoxCase{{100, 50}, {0, 0}, {40, 20}, 1.5f, 1.5f, {100, 50, 60, 30}},
+                      BoxCase{{100, 50}, {1, 0}, {40, 20}, 1, 1, {60, 50, 40, 20}},
+                      BoxCase{{0, 0}, {0.5f, 0.5f}, {40, 20}, -1, 1, {-20, -10, 40, 20}}));
 
 TEST_F(NodeTreeTest, LayersIgnoreTheirAnchorAndSitAtTheOrigin) {
     auto layer = Layer::create();

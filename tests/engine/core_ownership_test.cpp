@@ -45,7 +45,8 @@ TEST_F(OwnershipTest, RunningActionsAndTimersKeepTheirNodeAlive) {
     WeakRef<Probe> weak(probe.get());
     scene->addChild(probe.get());
     probe->runAction(DelayTime::create(10));
-    probe->schedule("tick", [](float) {}, 1.0f);
+    probe->schedule(
+        "tick", [](float) {}, 1.0f);
     probe.reset();
     // Out of the tree without cleanup: only the action and the timer still hold it.
     weak->removeFromParentAndCleanup(false);

@@ -102,7 +102,8 @@ TEST_F(SchedulerTest, UnschedulingDuringAFrameTakesEffectAtOnce) {
 }
 
 TEST_F(SchedulerTest, TimerScheduledDuringAFrameStartsInTheNext) {
-    clock->schedule("starter", [&](float) { clock->schedule(&Clockwork::tick); }, 0, 0, 0);
+    clock->schedule(
+        "starter", [&](float) { clock->schedule(&Clockwork::tick); }, 0, 0, 0);
     frames(2);
     EXPECT_EQ(clock->calls, (std::vector<std::string>{"tick@2"}));
 }

@@ -19,7 +19,8 @@ namespace {
 // A layer that claims touches when told to and logs what reaches it.
 class Pad : public Layer {
 public:
-    Pad(std::string name, std::vector<std::string>* log, bool claims) : name_(std::move(name)), log_(log), claims_(claims) {
+    Pad(std::string name, std::vector<std::string>* log, bool claims)
+        : name_(std::move(name)), log_(log), claims_(claims) {
         init();
     }
     bool onTouchBegan(Touch*) override {
