@@ -17,7 +17,7 @@ void Blink::startWithTarget(Node* target) {
 
 void Blink::update(float t) {
     Node* node = target();
-    if (!node || isDone()) {
+    if (!node) {
         return;
     }
     const float slice = 1.0f / static_cast<float>(blinks_);

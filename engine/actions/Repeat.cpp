@@ -79,7 +79,10 @@ void Repeat::update(float t) {
 }
 
 void Repeat::stop() {
-    inner_->stop();
+    // A finished repeat has already stopped its last run.
+    if (!isDone()) {
+        inner_->stop();
+    }
     ActionInterval::stop();
 }
 

@@ -48,7 +48,7 @@ MenuItem* Menu::itemForTouch(Vec2 world) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_ || !enabled_ || !isVisible()) {
+    if (!enabled_ || !isVisible()) {
         return false;
     }
     for (const Node* p = parent(); p; p = p->parent()) {
@@ -61,7 +61,6 @@ bool Menu::onTouchBegan(Touch* touch) {
         return false;
     }
     selected_ = item;
-    tracking_ = true;
     item->selected();
     return true;
 }
@@ -81,7 +80,6 @@ void Menu::onTouchMoved(Touch* touch) {
 }
 
 void Menu::onTouchEnded(Touch*) {
-    tracking_ = false;
     if (MenuItem* item = selected_.get()) {
         selected_.reset();
         RefPtr<MenuItem> keep(item);
@@ -91,7 +89,6 @@ void Menu::onTouchEnded(Touch*) {
 }
 
 void Menu::onTouchCancelled(Touch*) {
-    tracking_ = false;
     if (MenuItem* item = selected_.get()) {
         selected_.reset();
         item->unselected();
@@ -103,7 +100,6 @@ void Menu::onExit() {
         item->unselected();
         selected_.reset();
     }
-    tracking_ = false;
     Layer::onExit();
 }
 

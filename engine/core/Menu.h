@@ -43,7 +43,6 @@ public:
 private:
     bool enabled_ = true;
     WeakRef<MenuItem> selected_;  // the pressed child; empty once it is gone
-    bool tracking_ = false;
 };
 
 }  // namespace engine

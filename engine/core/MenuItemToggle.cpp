@@ -23,24 +23,25 @@ bool MenuItemToggle::initWithItems(Callback callback, const std::vector<MenuItem
     if (items_.empty()) {
         return false;
     }
-    index_ = 1;  // differs from 0, so the next call installs the first sub-item
     setSelectedIndex(0);
     return true;
 }
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
-    if (index >= items_.size() || (index == index_ && selectedItem()->parent() == this)) {
+    if (index >= items_.size()) {
         return;
     }
-    if (MenuItem* shown = selectedItem(); shown && shown->parent() == this) {
-        removeChild(shown, false);
+    MenuItem* next = items_[index].get();
+    if (next->parent() != this) {
+        if (MenuItem* shown = selectedItem(); shown && shown->parent() == this) {
+            removeChild(shown, false);
+        }
+        addChild(next);
     }
     index_ = index;
-    MenuItem* item = items_[index_].get();
-    addChild(item);
-    const Size size = item->contentSize();
+    const Size size = next->contentSize();
     setContentSize(size);
-    item->setPosition(size.width / 2, size.height / 2);
+    next->setPosition(size.width / 2, size.height / 2);
 }
 
 MenuItem* MenuItemToggle::selectedItem() const {

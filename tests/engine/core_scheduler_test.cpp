@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Layer.h"
 
@@ -152,4 +153,13 @@ TEST_F(SchedulerTest, DirectorPauseStopsEveryTimerButNotTheClock) {
     director()->resume();
     frames(1);
     EXPECT_EQ(clock->calls, (std::vector<std::string>{"tick@6"}));
+}
+
+TEST_F(SchedulerTest, AFrameRunsTimersBeforeActions) {
+    std::vector<std::string> order;
+    clock->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { order.push_back("action"); })})));
+    clock->schedule("timer", [&](float) { order.push_back("timer"); });
+    frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "action", "timer", "action"}));
 }

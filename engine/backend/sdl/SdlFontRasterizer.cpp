@@ -111,9 +111,21 @@ Image SdlFontRasterizer::render(const std::string& fontName, float pointSize, co
     }
     const Size points = measure(fontName, pointSize, text, dimensions, hAlign);
     TTF_Font* face = font(fontName, pointSize * pixelsPerPoint);
+    if (!face) {
+        return {};
+    }
+    const TextLayout layout = TextLayout::build(face, text, layoutWidthLimit(dimensions, pixelsPerPoint));
     image.width = static_cast<int>(std::ceil(points.width * pixelsPerPoint));
     image.height = static_cast<int>(std::ceil(points.height * pixelsPerPoint));
-    if (!face || image.width <= 0 || image.height <= 0) {
+    // Hinting makes a face at another size a pixel wider here and there; where the picture takes
+    // the text's own size it grows to hold every glyph rather than cut the last one.
+    if (dimensions.width <= 0) {
+        image.width = std::max(image.width, layout.width);
+    }
+    if (dimensions.height <= 0 && !text.empty()) {
+        image.height = std::max(image.height, static_cast<int>(textHeight(layout, face)));
+    }
+    if (image.width <= 0 || image.height <= 0) {
         return {};
     }
     image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
@@ -121,7 +133,6 @@ Image SdlFontRasterizer::render(const std::string& fontName, float pointSize, co
         image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = 255;
     }
 
-    const TextLayout layout = TextLayout::build(face, text, layoutWidthLimit(dimensions, pixelsPerPoint));
     const int blockHeight = static_cast<int>(textHeight(layout, face));
     int top = 0;
     if (vAlign == VerticalTextAlignment::Center) {

@@ -41,6 +41,47 @@ SDL_Color vertexColor(Color3B color, uint8_t opacity) {
     return SDL_Color{color.r, color.g, color.b, opacity};
 }
 
+// With straight alpha, filtering mixes the colour of fully transparent texels into the edges of a
+// picture; those are usually black and would leave a dark seam around every scaled sprite. They
+// take the colour of their visible neighbours instead, which changes nothing that is seen.
+std::vector<uint8_t> bleedEdges(const Image& image) {
+    std::vector<uint8_t> pixels = image.pixels;
+    const int w = image.width;
+    const int h = image.height;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* texel = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+            if (texel[3] != 0) {
+                continue;
+            }
+            int sum[3] = {0, 0, 0};
+            int count = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                        continue;
+                    }
+                    const uint8_t* near = &image.pixels[(static_cast<size_t>(ny) * w + nx) * 4];
+                    if (near[3] != 0) {
+                        sum[0] += near[0];
+                        sum[1] += near[1];
+                        sum[2] += near[2];
+                        ++count;
+                    }
+                }
+            }
+            if (count > 0) {
+                for (int c = 0; c < 3; ++c) {
+                    texel[c] = static_cast<uint8_t>(sum[c] / count);
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
 uint8_t channel(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
 }
@@ -115,6 +156,7 @@ int SdlRenderer::pixelsHigh() const {
 void SdlRenderer::begin(Size designSize) {
     const float w = static_cast<float>(pixelsWide());
     const float h = static_cast<float>(pixelsHigh());
+    outputHigh_ = h;
     scaleX_ = designSize.width > 0 ? w / designSize.width : 1;
     scaleY_ = designSize.height > 0 ? h / designSize.height : 1;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -182,7 +224,7 @@ bool SdlRenderer::savePng(const std::string& path) {
 }
 
 SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
-    return SDL_FPoint{world.x * scaleX_, static_cast<float>(pixelsHigh()) - world.y * scaleY_};
+    return SDL_FPoint{world.x * scaleX_, outputHigh_ - world.y * scaleY_};
 }
 
 SDL_Texture* SdlRenderer::makeTexture(const Image& image) {
@@ -196,7 +238,8 @@ SDL_Texture* SdlRenderer::makeTexture(const Image& image) {
                   << SDL_GetError() << ")\n";
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+    const std::vector<uint8_t> pixels = bleedEdges(image);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;

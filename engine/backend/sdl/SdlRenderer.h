@@ -64,6 +64,7 @@ private:
     uint64_t id_;
     float scaleX_ = 1;  // output pixels per point
     float scaleY_ = 1;
+    float outputHigh_ = 0;  // pixels, read once per frame
 };
 
 }  // namespace engine
