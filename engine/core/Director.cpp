@@ -184,8 +184,6 @@ void Director::purgeForTests() {
     audio_ = defaultAudio_.get();
     store_ = defaultStore_.get();
     clock_ = defaultClock_.get();
-    imageDecoder_ = nullptr;
-    fontRasterizer_ = nullptr;
     messageBoxHandler_ = {};
     view_ = View::shared();
     contentScaleFactor_ = 1;

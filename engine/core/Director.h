@@ -82,8 +82,9 @@ public:
     double totalTime() const { return totalTime_; }
     uint64_t frameCount() const { return frames_; }
 
-    // Drops the scenes, every timer, action, handler and cache, and puts every service back to its
-    // default, so each test starts alike.
+    // Drops the scenes, every timer, action, handler and cache, and puts the audio, store, clock,
+    // random generator and message box back to their defaults, so each test starts alike. The
+    // backend's image decoder and font rasterizer and the asset root stay: their owner wired them.
     void purgeForTests();
 
     Scheduler& scheduler() { return *scheduler_; }

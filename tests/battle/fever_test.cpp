@@ -1,5 +1,6 @@
 #include "BattleFixture.h"
 #include "app/SavedState.h"
+#include "engine/core/ProgressTimer.h"
 #include "engine/core/SpriteBatchNode.h"
 
 namespace {
@@ -166,6 +167,21 @@ TEST_F(FeverTest, FeverResetsTheChoiceToTheNormalBomb) {
     EXPECT_TRUE(layer->getChildByTag(300)->isVisible());
     EXPECT_FALSE(layer->getChildByTag(302)->isVisible());
     EXPECT_EQ(layer->bigCount, 2);
+}
+
+TEST_F(FeverTest, ASkillHoldsTheStarWavesBack) {
+    GameScene* layer = start();
+    downUfo(layer);
+    frames(30);
+    layer->skillGauge()->setPercentage(100);
+    layer->skillButton();
+    down(0.923f * kW, 0.17f * kH);
+    up(0.923f * kW, 0.17f * kH);
+    // Frozen for the 1.1 s cut-in: the first wave, due at 0.6 s, comes 1.1 s late.
+    frames(70);
+    EXPECT_TRUE(stars(layer).empty());
+    frames(4);
+    EXPECT_EQ(stars(layer).size(), 5u);
 }
 
 }  // namespace

@@ -114,7 +114,10 @@ TEST_F(SkillsTest, HeroineOneFreezesForTheCutInThenClearsTheScreenAndHurtsEachBo
     bossA->setHP(30);
     bossB->setHP(25);
     engine::WeakRef<EnemySprite> ordinary = drifter(layer, 0.1f * kW, 0.8f * kH);
+    layer->schedule(&GameScene::showEnemyControl, layer->spawnInterval);
+    frames(1);
     const engine::Vec2 from = ordinary->position();
+    const int spawns = layer->spawnCount;
 
     pressSkill(layer);
     EXPECT_FALSE(skillMenu(layer)->isVisible());
@@ -125,6 +128,7 @@ TEST_F(SkillsTest, HeroineOneFreezesForTheCutInThenClearsTheScreenAndHurtsEachBo
     frames(kCutIn - 1);
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(ordinary->position(), from);
+    EXPECT_EQ(layer->spawnCount, spawns);
     EXPECT_FALSE(layer->skillSweeping);
 
     frames(1);

@@ -205,6 +205,7 @@ TEST_F(DrawingTest, BitmapLabelLaysOutGlyphsFromTheTopWithKerning) {
            "char id=66 x=10 y=0 width=8 height=12 xoffset=0 yoffset=4 xadvance=9 page=0\n"
            "kernings count=1\n"
            "kerning first=65 second=66 amount=-2\n";
+    const std::string previousRoot = director()->fileSystem().assetRoot();
     director()->fileSystem().setAssetRoot(root.string());
     auto label = LabelBMFont::create("AB\nA", "t.fnt");
     ASSERT_TRUE(label);
@@ -216,5 +217,6 @@ TEST_F(DrawingTest, BitmapLabelLaysOutGlyphsFromTheTopWithKerning) {
     label->setString("A");
     EXPECT_EQ(label->contentSize(), (Size{12, 20}));
     EXPECT_FALSE(LabelBMFont::create("x", "absent.fnt"));
+    director()->fileSystem().setAssetRoot(previousRoot);
     std::filesystem::remove_all(root);
 }

@@ -158,7 +158,7 @@ TEST_F(SchedulerTest, DirectorPauseStopsEveryTimerButNotTheClock) {
 TEST_F(SchedulerTest, AFrameRunsTimersBeforeActions) {
     std::vector<std::string> order;
     clock->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { order.push_back("action"); })})));
+        Sequence::create({DelayTime::create(0.015f), CallFunc::create([&] { order.push_back("action"); })})));
     clock->schedule("timer", [&](float) { order.push_back("timer"); });
     frames(2);
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "action", "timer", "action"}));
