@@ -22,7 +22,7 @@ bool Layer::init() {
 
 void Layer::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
-    updateTouchRegistration();
+    updateTouchRegistration(isRunning());
 }
 
 void Layer::setTouchPriority(int priority) {
@@ -34,23 +34,25 @@ void Layer::setTouchPriority(int priority) {
 
 void Layer::setKeypadEnabled(bool enabled) {
     keypadEnabled_ = enabled;
-    updateKeypadRegistration();
+    updateKeypadRegistration(isRunning());
 }
 
 void Layer::onEnter() {
+    // Registered before the children enter, so a layer comes before the layers inside it among
+    // handlers of equal priority.
+    updateTouchRegistration(true);
+    updateKeypadRegistration(true);
     Node::onEnter();
-    updateTouchRegistration();
-    updateKeypadRegistration();
 }
 
 void Layer::onExit() {
+    updateTouchRegistration(false);
+    updateKeypadRegistration(false);
     Node::onExit();
-    updateTouchRegistration();
-    updateKeypadRegistration();
 }
 
-void Layer::updateTouchRegistration() {
-    const bool want = touchEnabled_ && isRunning();
+void Layer::updateTouchRegistration(bool running) {
+    const bool want = touchEnabled_ && running;
     if (want == touchRegistered_) {
         return;
     }
@@ -63,8 +65,8 @@ void Layer::updateTouchRegistration() {
     }
 }
 
-void Layer::updateKeypadRegistration() {
-    const bool want = keypadEnabled_ && isRunning();
+void Layer::updateKeypadRegistration(bool running) {
+    const bool want = keypadEnabled_ && running;
     if (want == keypadRegistered_) {
         return;
     }

@@ -39,8 +39,8 @@ public:
     void onExit() override;
 
 private:
-    void updateTouchRegistration();
-    void updateKeypadRegistration();
+    void updateTouchRegistration(bool running);
+    void updateKeypadRegistration(bool running);
 
     bool touchEnabled_ = false;
     TouchMode touchMode_ = TouchMode::OneByOne;

@@ -9,13 +9,9 @@
 namespace engine {
 
 RefPtr<TransitionFlipAngular> TransitionFlipAngular::create(float duration, RefPtr<Scene> scene,
-                                                            TransitionOrientation orientation) {
+                                                            TransitionOrientation) {
     auto t = RefPtr<TransitionFlipAngular>::adopt(new TransitionFlipAngular());
-    if (!t->initWithDuration(duration, std::move(scene))) {
-        return nullptr;
-    }
-    t->orientation_ = orientation;
-    return t;
+    return t->initWithDuration(duration, std::move(scene)) ? t : nullptr;
 }
 
 void TransitionFlipAngular::startEffect() {

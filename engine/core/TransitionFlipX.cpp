@@ -8,14 +8,9 @@
 
 namespace engine {
 
-RefPtr<TransitionFlipX> TransitionFlipX::create(float duration, RefPtr<Scene> scene,
-                                                TransitionOrientation orientation) {
+RefPtr<TransitionFlipX> TransitionFlipX::create(float duration, RefPtr<Scene> scene, TransitionOrientation) {
     auto t = RefPtr<TransitionFlipX>::adopt(new TransitionFlipX());
-    if (!t->initWithDuration(duration, std::move(scene))) {
-        return nullptr;
-    }
-    t->orientation_ = orientation;
-    return t;
+    return t->initWithDuration(duration, std::move(scene)) ? t : nullptr;
 }
 
 void TransitionFlipX::startEffect() {

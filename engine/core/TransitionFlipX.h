@@ -5,6 +5,7 @@
 
 namespace engine {
 
+// Drawn flat, so the orientation (kept for callers that name one) looks the same either way.
 class TransitionFlipX : public TransitionScene {
 public:
     static RefPtr<TransitionFlipX> create(
@@ -14,9 +15,6 @@ public:
 
 protected:
     void startEffect() override;
-
-private:
-    TransitionOrientation orientation_ = TransitionOrientation::RightOver;
 };
 
 }  // namespace engine

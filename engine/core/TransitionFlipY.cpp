@@ -8,14 +8,9 @@
 
 namespace engine {
 
-RefPtr<TransitionFlipY> TransitionFlipY::create(float duration, RefPtr<Scene> scene,
-                                                TransitionOrientation orientation) {
+RefPtr<TransitionFlipY> TransitionFlipY::create(float duration, RefPtr<Scene> scene, TransitionOrientation) {
     auto t = RefPtr<TransitionFlipY>::adopt(new TransitionFlipY());
-    if (!t->initWithDuration(duration, std::move(scene))) {
-        return nullptr;
-    }
-    t->orientation_ = orientation;
-    return t;
+    return t->initWithDuration(duration, std::move(scene)) ? t : nullptr;
 }
 
 void TransitionFlipY::startEffect() {

@@ -20,7 +20,8 @@ constexpr uint8_t kStarOpacity = 127;
 
 // One star from the batch's texture at (x, y) points, moving by `by` over 1.0 s; `then` (may be
 // null) runs at the end, before the star removes itself.
-void addStar(GameScene& scene, engine::Vec2 at, engine::Vec2 by, engine::RefPtr<engine::FiniteTimeAction> then) {
+void addStar(GameScene& scene, engine::Vec2 at, engine::Vec2 by,
+             engine::RefPtr<engine::FiniteTimeAction> then) {
     if (scene.starBatch == nullptr) {
         return;
     }
@@ -31,9 +32,11 @@ void addStar(GameScene& scene, engine::Vec2 at, engine::Vec2 by, engine::RefPtr<
     star->setPosition(at);
     star->setOpacity(kStarOpacity);
     if (then) {
-        star->runAction(engine::Sequence::create({engine::MoveBy::create(1.0f, by), then, engine::RemoveSelf::create()}));
+        star->runAction(
+            engine::Sequence::create({engine::MoveBy::create(1.0f, by), then, engine::RemoveSelf::create()}));
     } else {
-        star->runAction(engine::Sequence::create({engine::MoveBy::create(1.0f, by), engine::RemoveSelf::create()}));
+        star->runAction(
+            engine::Sequence::create({engine::MoveBy::create(1.0f, by), engine::RemoveSelf::create()}));
     }
     scene.addChild(star.get());
 }
@@ -86,7 +89,8 @@ void GameScene::endFever() {
     fever = false;
     // The hidden fever bomb still in the hand gives way to the bomb of the moment, so that the
     // player never holds an invisible bomb.
-    if (BombSprite* hand = currentBomb.get(); hand != nullptr && !hand->getIsMoving() && hand->getType() == kBomb09) {
+    if (BombSprite* hand = currentBomb.get();
+        hand != nullptr && !hand->getIsMoving() && hand->getType() == kBomb09) {
         createBomb();
     }
 }

@@ -181,8 +181,7 @@ void GameScene::remoteTouch(const engine::Vec2& location) {
     }
     for (const auto& node : enemyLayer->childrenSnapshot()) {
         auto* enemy = dynamic_cast<EnemySprite*>(node.get());
-        // An enemy destroyed earlier in this walk (a boss's fall takes nobody else, but be safe)
-        // has left the layer.
+        // The walk is over a snapshot: an enemy destroyed meanwhile has left the layer.
         if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
             continue;
         }

@@ -53,7 +53,8 @@ void thawBattle(GameScene& scene) {
 engine::DrawNode* addSkillOverlay(GameScene& scene) {
     const engine::Size visible = Director::instance()->visibleSize();
     auto overlay = engine::DrawNode::create();
-    const engine::Vec2 corners[4] = {{0, 0}, {0, visible.height}, {visible.width, visible.height}, {visible.width, 0}};
+    const engine::Vec2 corners[4] = {
+        {0, 0}, {0, visible.height}, {visible.width, visible.height}, {visible.width, 0}};
     overlay->drawPolygon(corners, 4, engine::Color4F{0, 0, 0, 0.5f}, 1, engine::Color4F{0, 0, 0, 1});
     scene.addChild(overlay.get(), 11, kTagSkillOverlay);
     return overlay.get();
@@ -149,7 +150,8 @@ void GameScene::skillButtonCallBack(engine::Ref* /*sender*/) {
         engine::RefPtr<GameScene> self(this);
         cutIn->runAction(engine::Sequence::create({
             engine::MoveBy::create(0.2f, {2 * w, 0}),
-            engine::CallFunc::create([self, second] { second ? self->skillCutInSE2() : self->skillCutInSE1(); }),
+            engine::CallFunc::create(
+                [self, second] { second ? self->skillCutInSE2() : self->skillCutInSE1(); }),
             engine::DelayTime::create(0.7f),
             engine::MoveBy::create(0.2f, {2 * w, 0}),
             engine::CallFunc::create([self, second] { second ? self->skillStart2() : self->skillStart1(); }),
@@ -192,9 +194,11 @@ void GameScene::skillStart1() {
             continue;
         }
         // Percentages of the window, whole numbers: x 5..94, y 35..94.
-        explosion->setPosition(static_cast<float>(r1 % 90 + 5) * w / 100, static_cast<float>(r2 % 60 + 35) * h / 100);
+        explosion->setPosition(static_cast<float>(r1 % 90 + 5) * w / 100,
+                               static_cast<float>(r2 % 60 + 35) * h / 100);
         auto frames = engine::SpriteAnimation::create(Animation::explosionAction(), 0.15f);
-        explosion->runAction(engine::Sequence::create({engine::Animate::create(frames), engine::RemoveSelf::create()}));
+        explosion->runAction(
+            engine::Sequence::create({engine::Animate::create(frames), engine::RemoveSelf::create()}));
         addChild(explosion.get());
     }
     thawBattle(*this);

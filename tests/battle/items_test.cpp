@@ -62,8 +62,10 @@ struct Slot {
     int kind;
     const char* event;
 };
-const Slot kThrowableSlots[] = {
-    {1, kBomb01, "Bomb_Gold"}, {2, kBomb02, "Bomb_Big"}, {3, kBomb03, "Bomb_Sweep"}, {4, kBomb04, "Bomb_Remote"}};
+const Slot kThrowableSlots[] = {{1, kBomb01, "Bomb_Gold"},
+                                {2, kBomb02, "Bomb_Big"},
+                                {3, kBomb03, "Bomb_Sweep"},
+                                {4, kBomb04, "Bomb_Remote"}};
 
 TEST_F(ItemsTest, TouchingAStockedSlotSelectsItsBomb) {
     for (const Slot& s : kThrowableSlots) {

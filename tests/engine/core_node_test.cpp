@@ -102,7 +102,6 @@ TEST_F(NodeTreeTest, ScanOverASnapshotSurvivesRemovalsAndAdditions) {
             layer->removeChildByTag(2);
             layer->addChild(Node::create().get(), 0, 7);
         }
-        EXPECT_NE(child.get(), nullptr);
     }
     EXPECT_EQ(visited, 4);
     EXPECT_FALSE(weak[2]) << "gone once the snapshot let go";

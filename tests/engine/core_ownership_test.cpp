@@ -60,17 +60,22 @@ TEST_F(OwnershipTest, RunningActionsAndTimersKeepTheirNodeAlive) {
 
 TEST_F(OwnershipTest, RemoveSelfInSequenceStillRunsTheRestInTheSameFrame) {
     int deaths = 0;
-    int called = 0;
+    bool called = false;
+    bool aliveAtCallback = false;
     auto probe = RefPtr<Probe>::adopt(new Probe(&deaths));
     WeakRef<Probe> weak(probe.get());
     scene->addChild(probe.get());
-    probe->runAction(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create(),
-                                       CallFunc::create([&] { called = static_cast<int>(deaths) + 1; })}));
+    probe->runAction(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] {
+                                           called = true;
+                                           aliveAtCallback = deaths == 0;
+                                       })}));
     probe.reset();
     frames(2);
     EXPECT_TRUE(weak);
+    EXPECT_FALSE(called);
     frames(1);
-    EXPECT_EQ(called, 1) << "the callback after remove-self runs while the node is still alive";
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(aliveAtCallback) << "the running sequence holds its node until its step returns";
     EXPECT_FALSE(weak);
     EXPECT_EQ(deaths, 1);
 }

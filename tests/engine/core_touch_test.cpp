@@ -74,6 +74,17 @@ TEST_F(TouchTest, LowerPriorityIsAskedFirstAndTheClaimerGetsTheRest) {
     EXPECT_EQ(log, (std::vector<std::string>{"passer.began", "first.began", "first.moved", "first.ended"}));
 }
 
+TEST_F(TouchTest, AnOuterLayerComesBeforeTheLayersInsideItAtEqualPriority) {
+    auto outer = RefPtr<Pad>::adopt(new Pad("outer", &log, true));
+    auto inner = RefPtr<Pad>::adopt(new Pad("inner", &log, true));
+    outer->setTouchEnabled(true);
+    inner->setTouchEnabled(true);
+    outer->addChild(inner.get());
+    scene->addChild(outer.get());
+    tap(1, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.began", "outer.ended"}));
+}
+
 TEST_F(TouchTest, LayersTakeTouchesOnlyWhileOnTheStage) {
     Pad* p = pad("p", 0);
     RefPtr<Pad> keep(p);
