@@ -130,8 +130,11 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     texture_ = RefPtr<Texture>(frame->texture());
     pixels_ = frame->rect();
     rotated_ = frame->rotated();
+    // A frame made from a whole image file has no name of its own; the file's name tells it.
     if (!frame->name().empty()) {
         frameName_ = frame->name();
+    } else if (frame->texture()) {
+        frameName_ = frame->texture()->name();
     }
     const Rect trimmed = frame->rectInPoints();
     const Size original = frame->originalSizeInPoints();

@@ -6,6 +6,7 @@
 
 #include "app/InAppBillingDelegate.h"
 #include "battle/BombSprite.h"
+#include "enemies/kEnemy.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"
@@ -152,10 +153,10 @@ public:
     // Enemy waves (src/enemies/GameSceneWaves.cpp; the bosses' actions in GameSceneBosses.cpp).
     // The spawn tick, every `spawnInterval` seconds.
     void showEnemyControl(float dt);
-    // A kEnemy value among 1001..1005, chosen with the weights a..e in percent.
-    int enemyRandom1(int a, int b, int c, int d, int e);
-    // A kEnemy value for the spawns after 900: rarely a boss, never one while `bossCount` >= 2.
-    int enemyRandom2(int bossCount);
+    // One of the kinds 1001..1005, chosen with the weights a..e in percent.
+    kEnemy enemyRandom1(int a, int b, int c, int d, int e);
+    // The kind of a spawn after 900: rarely a boss, never one while `bossCount` >= 2.
+    kEnemy enemyRandom2(int bossCount);
     // Starts the periodic action of the enemy's kind (only five bosses have one).
     void enemySkillAction(EnemySprite* enemy);
     void kEnemy71Action(float dt);

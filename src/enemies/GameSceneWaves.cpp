@@ -105,7 +105,7 @@ void GameScene::showEnemyControl(float) {
             audio.playBackgroundMusic("bgm_boss.mp3", false);
         }
     } else {
-        int kind = kEnemy01;
+        kEnemy kind = kEnemy01;
         if (spawnCount > kLastTableSpawn) {
             kind = enemyRandom2(census.bosses);
         } else {
@@ -117,7 +117,7 @@ void GameScene::showEnemyControl(float) {
                 }
             }
         }
-        if (auto enemy = EnemySprite::create(static_cast<kEnemy>(kind), speedLevel)) {
+        if (auto enemy = EnemySprite::create(kind, speedLevel)) {
             enemySkillAction(enemy.get());
             enemyLayer->addChild(enemy.get(), kEnemyZ, kind);
         }
@@ -148,25 +148,25 @@ void GameScene::showEnemyControl(float) {
     ++speedLevel;
 }
 
-int GameScene::enemyRandom1(int a, int b, int c, int d, int e) {
+kEnemy GameScene::enemyRandom1(int a, int b, int c, int d, int e) {
     const int q = nextRandom() % 100;
     const int weights[] = {a, b, c, d, e};
     int upper = 0;
     for (int i = 0; i < 5; ++i) {
         upper += weights[i];
         if (q < upper) {
-            return kEnemy01 + i;
+            return static_cast<kEnemy>(kEnemy01 + i);
         }
     }
     return kEnemy01;
 }
 
-int GameScene::enemyRandom2(int bossCount) {
+kEnemy GameScene::enemyRandom2(int bossCount) {
     const int q = nextRandom() % 100;
     if (q < 10) {
         // 0-1 boss 1071, then one value each for 1072..1079.
-        const int boss = q < 2 ? kEnemy71 : kEnemy71 + (q - 1);
-        return bossCount >= 2 ? static_cast<int>(kEnemy01) : boss;
+        const auto boss = static_cast<kEnemy>(q < 2 ? kEnemy71 : kEnemy71 + (q - 1));
+        return bossCount >= 2 ? kEnemy01 : boss;
     }
     if (q < 25) {
         return kEnemy01;

@@ -192,11 +192,12 @@ TEST_F(BossActions, Boss1077TurnsAngryAtTenHitPointsAndJumpsOnEveryHit) {
     EXPECT_NEAR(boss->positionY(), 0.35f * H, 10);
 
     boss->setHP(9);
-    queueDraws({59, 59});
+    // x is drawn before y.
+    queueDraws({59, 30});
     battle->angryBoss(boss.get());
     advanceTo(2.0 / 60);
     EXPECT_NEAR(boss->positionX(), 0.79f * W, 1e-3);
-    EXPECT_NEAR(boss->positionY(), 0.94f * H, 10);
+    EXPECT_NEAR(boss->positionY(), 0.65f * H, 10);
     EXPECT_EQ(boss->numberOfRunningActions(), 1u) << "the earlier rage is replaced";
 }
 

@@ -1,4 +1,6 @@
 #include <map>
+#include <type_traits>
+#include <utility>
 
 #include "WaveStage.h"
 
@@ -140,6 +142,10 @@ std::map<int, int> tally(const std::function<int()>& choose, EnemyWaves& test) {
     return counts;
 }
 
+static_assert(std::is_same_v<decltype(std::declval<GameScene&>().enemyRandom1(0, 0, 0, 0, 0)), kEnemy> &&
+                  std::is_same_v<decltype(std::declval<GameScene&>().enemyRandom2(0)), kEnemy>,
+              "the choosers hand back an enemy kind");
+
 TEST_F(EnemyWaves, Random1WalksCumulativeBands) {
     auto* b = battle.get();
     using Counts = std::map<int, int>;
@@ -224,8 +230,9 @@ TEST_F(EnemyWaves, TheUfoComesByTheCountdown) {
         battle->spawnCount = 0;
         // q, then the new 1001's side and x (far left, so no direction draw), then u, then the
         // UFO's side and route.
-        queueDraws({0, 0, 0, c.u, 1, 0});
+        queueDraws({0, 0, 0, c.u, 1, 0, kUntouched});
         battle->showEnemyControl(0.4f);
+        EXPECT_EQ(director->random().next(), c.comes ? kUntouched : 1) << "u is drawn in every such tick";
         EXPECT_EQ(battle->ufoCountdown, c.countdownAfter);
         const auto ufos = enemiesOfKind(kEnemy99);
         EXPECT_EQ(ufos.size(), c.comes || c.ufoOnScreen ? 1u : 0u);

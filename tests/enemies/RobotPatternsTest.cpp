@@ -69,6 +69,15 @@ const Arrival kArrivals[] = {
          return Vec2{0.5f * 640 - e.contentSize().width, 0};
      },
      1, 0.25},
+    {"1002 on an odd bit swings right first",
+     [](RobotPatterns& t) {
+         return t.spawn(kEnemy02, {0, 25, 5, 1});
+     },
+     7.0,
+     [](const EnemySprite& e) {
+         return Vec2{0.5f * 640 + e.contentSize().width, 0};
+     },
+     1, 0.25},
     {"1003 from the top swerves right",
      [](RobotPatterns& t) {
          return t.spawn(kEnemy03, {0, 35});
@@ -123,9 +132,9 @@ const Arrival kArrivals[] = {
          return t.runOn(kEnemy61, {}, [](EnemySprite*) { return Animation::robot61Animation(); });
      },
      1.9, [](const EnemySprite&) { return spot(0.7f, 0.6f); }, 1, 0.1},
-    {"1071 leaves above the screen",
+    {"1071 leaves above the screen, x drawn before y",
      [](RobotPatterns& t) {
-         return t.runOn(kEnemy71, {0, 0}, [](EnemySprite*) { return Animation::robot71Animation(); });
+         return t.runOn(kEnemy71, {0, 54}, [](EnemySprite*) { return Animation::robot71Animation(); });
      },
      1.9, [](const EnemySprite&) { return spot(0.1f, 1.1f); }, 1, 0.1},
 };

@@ -181,3 +181,13 @@ TEST_F(NodeTreeTest, SpaceConversionsGoThroughEveryParent) {
     EXPECT_NEAR(p.x, 100, 1e-4);
     EXPECT_NEAR(p.y, 80, 1e-4);
 }
+
+TEST(RectTest, TouchingEdgesDoNotIntersectButSharedPointsAreContained) {
+    const Rect box{0, 0, 10, 10};
+    EXPECT_FALSE(box.intersectsRect(Rect{10, 0, 5, 5}));
+    EXPECT_FALSE(box.intersectsRect(Rect{0, -5, 5, 5}));
+    EXPECT_TRUE(box.intersectsRect(Rect{9.5f, 9.5f, 5, 5}));
+    EXPECT_TRUE(box.intersectsRect(Rect{2, 2, 1, 1}));
+    EXPECT_TRUE(box.containsPoint(Vec2{10, 10}));
+    EXPECT_FALSE(box.containsPoint(Vec2{10.01f, 5}));
+}
