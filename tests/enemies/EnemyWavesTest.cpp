@@ -232,7 +232,13 @@ TEST_F(EnemyWaves, TheUfoComesByTheCountdown) {
         // UFO's side and route.
         queueDraws({0, 0, 0, c.u, 1, 0, kUntouched});
         battle->showEnemyControl(0.4f);
-        EXPECT_EQ(director->random().next(), c.comes ? kUntouched : 1) << "u is drawn in every such tick";
+        // u is drawn in every such tick; the UFO's own draws only when it comes. Reading the rest
+        // also empties the queue for the next case.
+        const std::vector<int> left =
+            c.comes ? std::vector<int>{kUntouched} : std::vector<int>{1, 0, kUntouched};
+        for (int draw : left) {
+            EXPECT_EQ(director->random().next(), draw);
+        }
         EXPECT_EQ(battle->ufoCountdown, c.countdownAfter);
         const auto ufos = enemiesOfKind(kEnemy99);
         EXPECT_EQ(ufos.size(), c.comes || c.ufoOnScreen ? 1u : 0u);

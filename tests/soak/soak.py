@@ -86,9 +86,12 @@ def check(output_lines):
         problems.append("the run stopped before the end of the script")
     if len(battles) != len(BATTLES):
         problems.append(f"{len(battles)} battles ran, {len(BATTLES)} were scripted")
-    # A run that never crosses a milestone would check nothing about the stage changes.
-    if battles and max(b["stage"] for b in battles) < 2:
-        problems.append("no battle reached stage 2, so no stage change was checked")
+    # A milestone that no battle crosses is not checked at all: the run must be long enough.
+    most = max((b["beatCount"] for b in battles), default=0)
+    unchecked = [count for count, _ in MILESTONES if count > most]
+    if unchecked:
+        problems.append(f"no battle got as far as {unchecked} defeats (at most {most}), "
+                        "so those stage changes went unchecked")
     return problems, battles
 
 
