@@ -155,7 +155,9 @@ int GameServer::port() const {
 std::string GameServer::baseUrl() const {
     const std::string& bind = options_.bind;
     const bool local = bind == "0.0.0.0" || bind == "::" || bind == "localhost" || bind.rfind("127.", 0) == 0;
-    return "http://" + (local ? std::string("127.0.0.1") : bind) + ":" + std::to_string(port());
+    // An IPv6 address is bracketed in a URL, or its colons would read as the port's.
+    const std::string host = local ? "127.0.0.1" : bind.find(':') != std::string::npos ? "[" + bind + "]" : bind;
+    return "http://" + host + ":" + std::to_string(port());
 }
 
 void GameServer::setClock(std::function<int64_t()> clock) {

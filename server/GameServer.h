@@ -41,7 +41,8 @@ public:
 
     // The bound port (the real one when 0 was asked for); 0 before start.
     int port() const;
-    // "http://HOST:PORT", with 127.0.0.1 for a loopback or wildcard bind.
+    // "http://HOST:PORT", with 127.0.0.1 for a loopback or wildcard bind and an IPv6 address in
+    // brackets.
     std::string baseUrl() const;
 
     // Seconds since the Unix epoch; the default reads the system clock. Called on the server

@@ -17,9 +17,9 @@ engine::SettingsStore& store() {
     return engine::Director::instance()->store();
 }
 
-std::string indexed(const char* format, int a, int b = 0, int c = 0) {
+std::string indexed(const std::string& format, int a, int b = 0, int c = 0) {
     char key[64];
-    std::snprintf(key, sizeof key, format, a, b, c);
+    std::snprintf(key, sizeof key, format.c_str(), a, b, c);
     return key;
 }
 
@@ -27,19 +27,19 @@ std::string indexed(const char* format, int a, int b = 0, int c = 0) {
 
 BoolKey questIllust(int n) {
     assert(n >= 1 && n <= 17 && "illustrations are numbered 01 to 17");
-    return BoolKey{indexed("quest_illust_%02d", n), false};
+    return BoolKey{indexed(questIllustFamily.name, n), questIllustFamily.defaultValue};
 }
 
 BoolKey questBgm(int n) {
     assert(n >= 1 && n <= 7 && "music tracks and clips are numbered 01 to 07");
-    return BoolKey{indexed("quest_bgm_%02d", n), false};
+    return BoolKey{indexed(questBgmFamily.name, n), questBgmFamily.defaultValue};
 }
 
 IntKey questVoice(int set, int heroine, int clip) {
     assert(set >= 1 && set <= 5 && "voice sets are numbered 01 to 05");
     assert(heroine >= 0 && heroine <= 1 && "the heroine field is 00 or 01");
     assert(clip >= 1 && clip <= 4 && "a set has clips 01 to 04");
-    return IntKey{indexed("quest_voice_%02d_%02d_%02d", set, heroine, clip), 0};
+    return IntKey{indexed(questVoiceFamily.name, set, heroine, clip), questVoiceFamily.defaultValue};
 }
 
 bool get(const BoolKey& key) {

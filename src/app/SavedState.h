@@ -43,8 +43,13 @@ inline const IntKey playCount02{"playCount_02", 0};
 inline const StringKey saveDay{"saveDay", ""};
 inline const BoolKey adFlag{"adFlag", false};
 
-// Key families. Indices are the two-digit numbers of the key itself (illustration 01..17,
-// music 01..07, voice set 01..05, heroine 00..01, clip 01..04).
+// Key families: the name is the format of every key of the family, each %02d one two-digit
+// index (illustration 01..17; music 01..05 and sound clip 06..07; voice set 01..05, heroine
+// 00..01, clip 01..04). Readers and writers form a key with the functions below.
+inline const BoolKey questIllustFamily{"quest_illust_%02d", false};
+inline const BoolKey questBgmFamily{"quest_bgm_%02d", false};
+inline const IntKey questVoiceFamily{"quest_voice_%02d_%02d_%02d", 0};
+
 BoolKey questIllust(int n);
 BoolKey questBgm(int n);
 IntKey questVoice(int set, int heroine, int clip);

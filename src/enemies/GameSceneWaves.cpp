@@ -124,8 +124,8 @@ void GameScene::showEnemyControl(float) {
     }
 
     // Drawn in every tick that gets this far, whether or not a UFO may come.
+    const int u = nextRandom();
     if (!fever && !census.ufo) {
-        const int u = nextRandom();
         // The countdown only ever runs from 40 to 1; a lower value would leave the odds undefined.
         if (ufoCountdown < 1) {
             ufoCountdown = 1;

@@ -111,7 +111,7 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot02Animation(EnemySprite
     const float y = b.y;
     float left = a - c;
     float right = a + c;
-    if ((nextRandom() & 1) != 0 && false) {
+    if ((nextRandom() & 1) != 0) {
         std::swap(left, right);
     }
     return engine::Sequence::create({
@@ -204,8 +204,8 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot31Animation(EnemySprite
 
 engine::RefPtr<engine::FiniteTimeAction> Animation::robot33Animation(EnemySprite*) {
     const auto s = win();
-    const float y = percent(nextRandom() % 60 + 35, s.height);
     const float x = percent(nextRandom() % 60 + 20, s.width);
+    const float y = percent(nextRandom() % 60 + 35, s.height);
     auto action = engine::Sequence::create({engine::Place::create(Vec2{x, y}), hop(1.0f, 10, 3)});
     action->setTag(kRobot33Tag);
     return action;
@@ -234,8 +234,8 @@ engine::RefPtr<engine::FiniteTimeAction> Animation::robot61Animation() {
 
 engine::RefPtr<engine::FiniteTimeAction> Animation::robot71Animation() {
     const auto s = win();
-    const float y = percent(nextRandom() % 55 + 35, s.height);
     const float x = percent(nextRandom() % 80 + 10, s.width);
+    const float y = percent(nextRandom() % 55 + 35, s.height);
     const float above = 1.1f * s.height;
     return engine::Sequence::create(
         {moveTo(0.3f, x, above), moveTo(0.3f, x, y), delay(1.0f), moveTo(0.3f, x, above)});

@@ -1,6 +1,8 @@
 #include "app/Animation.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "PngFile.h"
@@ -139,6 +141,100 @@ TEST_F(AnimationTest, NumeralTwoWithCallbackCallsInItsRemovalFrame) {
     }
     EXPECT_EQ(removedAt, 120);
     EXPECT_EQ(calledAt, 120);
+}
+
+TEST_F(AnimationTest, LabelsStoryAndSweepFadeAndScaleOnTime) {
+    // What each action does to a node that starts at scale 0, sampled at the end of given frames
+    // (frame n ends at n / 60 s); -1 leaves a value unchecked.
+    struct Sample {
+        int frame;
+        float scale;
+        int opacity;
+    };
+    using Done = std::function<void(engine::Node*)>;
+    struct Case {
+        const char* name;
+        std::function<engine::RefPtr<engine::FiniteTimeAction>(engine::Node*, Done)> build;
+        int endFrame;  // the frame of the callback, or of the removal for bombGetAnimation
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        {"popUpAnimation",
+         [](engine::Node*, Done) { return Animation::popUpAnimation(); },
+         -1,
+         {{12, 1.0877f, -1}, {24, 1.0f, -1}}},  // back-out overshoots halfway, lands at 0.4 s
+        {"combo1Animation",
+         [](engine::Node* node, Done done) { return Animation::combo1Animation(node, done); },
+         60,
+         {{15, 1.0f, 255}, {45, 1.0f, 255}, {60, 0.0f, 0}}},
+        {"combo2Animation",
+         [](engine::Node* node, Done done) { return Animation::combo2Animation(node, done); },
+         60,
+         {{15, 1.0f, 255}, {45, 1.0f, 255}, {60, 0.0f, 0}}},
+        {"bombGetAnimation",
+         [](engine::Node* node, Done) { return Animation::bombGetAnimation(node); },
+         90,
+         {{15, 1.0f, 255}, {75, 1.0f, 255}}},
+        {"storyAnimation",
+         [this](engine::Node* node, Done done) {
+             return Animation::storyAnimation(scene.get(), [node, done] { done(node); });
+         },
+         420,
+         {{75, -1, 127}, {150, -1, 255}, {270, -1, 255}, {345, -1, 127}, {420, -1, 0}}},
+        {"sweepBombAction",
+         [this](engine::Node* node, Done done) {
+             return Animation::sweepBombAction(scene.get(), [node, done] { done(node); });
+         },
+         30,
+         {{15, -1, 127}, {30, -1, 0}}},
+    };
+    const engine::Size win = director->winSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = addNode(0);
+        node->setPosition(100, 200);
+        int frameNo = 0;
+        int endedAt = -1;
+        engine::Node* calledWith = nullptr;
+        node->runAction(c.build(node.get(), [&](engine::Node* n) {
+            endedAt = frameNo;
+            calledWith = n;
+        }));
+        size_t next = 0;
+        const int last = std::max(c.endFrame, c.samples.back().frame);
+        for (frameNo = 1; frameNo <= last; ++frameNo) {
+            loop.advanceFrames(1);
+            if (c.endFrame > 0 && frameNo < c.endFrame) {
+                EXPECT_EQ(endedAt, -1) << "ended early, in frame " << frameNo;
+                EXPECT_NE(node->parent(), nullptr) << "gone early, in frame " << frameNo;
+            }
+            if (node->parent() == nullptr && endedAt < 0) {
+                endedAt = frameNo;
+            }
+            if (next < c.samples.size() && c.samples[next].frame == frameNo) {
+                const Sample& sample = c.samples[next++];
+                if (sample.scale >= 0) {
+                    EXPECT_NEAR(node->scale(), sample.scale, 1e-3) << "frame " << frameNo;
+                }
+                if (sample.opacity >= 0) {
+                    EXPECT_NEAR(node->opacity(), sample.opacity, 1) << "frame " << frameNo;
+                }
+            }
+        }
+        if (c.endFrame > 0) {
+            EXPECT_EQ(endedAt, c.endFrame);
+            if (calledWith != nullptr) {
+                EXPECT_EQ(calledWith, node.get());
+            }
+        }
+        node->removeFromParentAndCleanup(true);
+    }
+    // The sweep carries the bomb to (0.5w, 0.6h) as it fades.
+    auto bomb = addNode();
+    bomb->runAction(Animation::sweepBombAction(nullptr, nullptr));
+    loop.advanceFrames(30);
+    EXPECT_NEAR(bomb->position().x, 0.5f * win.width, 1e-3);
+    EXPECT_NEAR(bomb->position().y, 0.6f * win.height, 1e-3);
 }
 
 TEST_F(AnimationTest, HeartFliesToTheMiddleAndSettlesAtScaleOne) {

@@ -73,6 +73,13 @@ TEST_F(ServerClockTest, StatusIsIgnoredOnlyTheBodyCounts) {
     }
 }
 
+TEST_F(ServerClockTest, LimitCountsWhatTheBufferAlreadyHeld) {
+    // Callers pass an empty buffer; one already past the limit must not wrap the count around.
+    std::vector<char> buffer(kServerAnswerLimit + 1, '0');
+    EXPECT_FALSE(getServerDate(serverUrl(kServerTimePath), buffer));
+    EXPECT_EQ(buffer.size(), kServerAnswerLimit + 1);
+}
+
 TEST_F(ServerClockTest, RefusedOrMissingServerFails) {
     ASSERT_TRUE(server.setListening(false));
     bool ok = true;

@@ -240,6 +240,38 @@ TEST_F(RobotPatterns, LeavingPatternsRemoveTheirEnemyAtTheEnd) {
     }
 }
 
+struct Midway {
+    const char* name;
+    std::function<RefPtr<EnemySprite>(RobotPatterns&)> make;
+    double seconds;
+    Vec2 point;
+};
+
+// Where the easing puts an enemy part-way through a leg; the end points alone cannot tell.
+const Midway kMidways[] = {
+    {"UFO straight across, half way", [](RobotPatterns& t) { return ufo(t, 0, 0); }, 1.25, spot(0.5f, 0.95f)},
+    {"UFO eased in, a quarter of the way", [](RobotPatterns& t) { return ufo(t, 0, 30); }, 1.25,
+     spot(0.225f, 0.95f)},
+    {"1002's first drop eased in and out, an eighth of it",
+     [](RobotPatterns& t) {
+         return t.spawn(kEnemy02, {0, 25, 5, 0});
+     },
+     0.25, spot(0.5f, 1.0f - 0.125f * 0.3f)},
+};
+
+TEST_F(RobotPatterns, EasedLegsKeepTheirPace) {
+    for (const Midway& c : kMidways) {
+        SCOPED_TRACE(c.name);
+        startFrame = platform.loop().framesRun();
+        auto enemy = c.make(*this);
+        ASSERT_TRUE(enemy);
+        advanceTo(c.seconds);
+        EXPECT_NEAR(enemy->positionX(), c.point.x, 0.5f);
+        EXPECT_NEAR(enemy->positionY(), c.point.y, 0.5f);
+        enemy->removeFromParent();
+    }
+}
+
 struct Floor {
     const char* name;
     std::function<RefPtr<EnemySprite>(RobotPatterns&)> make;

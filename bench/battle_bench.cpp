@@ -1,0 +1,69 @@
+// The battle's costs per frame, against the phone's budget of 16.7 ms: the game's own frame step
+// (bomb flight, contact tests, blasts, enemy movement, score) and drawing that frame offscreen.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "BusyBattle.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+
+namespace {
+
+// A quarter second of the battle (one throw, then 15 frames); reported per frame.
+void BM_BattleFrameBusy(benchmark::State& state) {
+    BusyBattle battle(static_cast<int>(state.range(0)));
+    if (!battle.ok()) {
+        state.SkipWithError("the battle could not be built");
+        return;
+    }
+    double enemies = 0;
+    double blasts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.refill();
+        state.ResumeTiming();
+        battle.throwAtLowest();
+        battle.frames(15);
+        state.PauseTiming();
+        enemies += battle.enemiesOnScreen();
+        blasts += battle.blastsOnScreen();
+        if (!battle.ok()) {
+            state.SkipWithError("the battle ended");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 15);
+    state.counters["enemies"] = benchmark::Counter(enemies, benchmark::Counter::kAvgIterations);
+    state.counters["blasts"] = benchmark::Counter(blasts, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleFrameBusy)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+// Drawing one busy battle frame with the software renderer into a 640 × 1280 surface.
+void BM_BattleRenderOffscreen(benchmark::State& state) {
+    BusyBattle battle(16);
+    std::string reason;
+    auto renderer = engine::SdlRenderer::createOffscreen(640, 1280, &reason);
+    if (!battle.ok() || !renderer) {
+        state.SkipWithError(battle.ok() ? reason.c_str() : "the battle could not be built");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        // The picture changes as the battle goes on: a new throw every 15 drawn frames.
+        if (++frame % 15 == 0) {
+            state.PauseTiming();
+            battle.refill();
+            battle.throwAtLowest();
+            battle.frames(15);
+            state.ResumeTiming();
+        }
+        renderer->renderFrame();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BattleRenderOffscreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "GameServer.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program started with `args`, its output going to files that the test reads.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& args) {
+        const std::string base = testing::TempDir() + "zelvoria_server_" + std::to_string(getpid());
+        outPath_ = base + ".out";
+        errPath_ = base + ".err";
+        std::vector<char*> argv{const_cast<char*>(ZELVORIA_SERVER_PROGRAM)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    bool started() const { return started_; }
+    // The exit status; -1 when it did not exit normally.
+    int wait() {
+        int status = 0;
+        if (!started_ || waitpid(pid_, &status, 0) != pid_) {
+            return -1;
+        }
+        started_ = false;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void terminate() { kill(pid_, SIGTERM); }
+    std::string out() const { return readFile(outPath_); }
+    std::string err() const { return readFile(errPath_); }
+
+    ~Program() {
+        if (started_) {
+            kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool started_ = false;
+    std::string outPath_;
+    std::string errPath_;
+};
+
+TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // in stdout for status 0, else in stderr
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE]"},
+        {{"-h"}, 0, "--bind ADDRESS  address to listen on (default 127.0.0.1)"},
+        {{"--verbose"}, 2, "unknown argument \"--verbose\""},
+        {{"8080"}, 2, "unknown argument \"8080\""},
+        {{"--port"}, 2, "--port needs a value"},
+        {{"--port", "65536"}, 2, "--port wants a number from 0 to 65535, not \"65536\""},
+        {{"--port=-1"}, 2, "--port wants a number from 0 to 65535, not \"-1\""},
+        {{"--bind="}, 2, "--bind wants an address"},
+        {{"--zone", "Mars/Olympus", "--port", "0"}, 1, "Mars/Olympus"},
+    };
+    for (const Case& c : cases) {
+        Program program(c.args);
+        ASSERT_TRUE(program.started());
+        const std::string& first = c.args.front();
+        EXPECT_EQ(program.wait(), c.status) << first;
+        const std::string text = c.status == 0 ? program.out() : program.err();
+        EXPECT_NE(text.find(c.message), std::string::npos) << first << ": " << text;
+        if (c.status == 2) {
+            EXPECT_NE(text.find("usage:"), std::string::npos) << first << ": the usage follows the message";
+        }
+    }
+}
+
+TEST(GameServerProgram, ListensOnLoopbackUntilTerminated) {
+    EXPECT_EQ(GameServer::Options{}.bind, "127.0.0.1") << "only this machine may reach the server unless asked";
+
+    Program program({"--port", "0"});
+    ASSERT_TRUE(program.started());
+    std::string out;
+    for (int i = 0; i < 500 && out.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        out = program.out();
+    }
+    EXPECT_EQ(out.rfind("zelvoria-server: answering on http://127.0.0.1:", 0), 0u) << out;
+    program.terminate();
+    EXPECT_EQ(program.wait(), 0);
+}
+
+TEST(GameServerUrl, BaseUrlNamesAnAddressAClientCanReach) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"127.0.0.1", "http://127.0.0.1:0"},
+        {"0.0.0.0", "http://127.0.0.1:0"},
+        {"localhost", "http://127.0.0.1:0"},
+        {"192.168.1.20", "http://192.168.1.20:0"},
+        {"::1", "http://[::1]:0"},
+    };
+    for (const auto& [bind, url] : cases) {
+        EXPECT_EQ(GameServer(GameServer::Options{bind, 0, "UTC"}).baseUrl(), url) << bind;
+    }
+}
+
+}  // namespace
