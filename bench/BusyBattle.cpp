@@ -13,11 +13,14 @@ namespace {
 
 constexpr float kW = 640;
 constexpr float kH = 1280;
-// Enemies at or below 0.27h steal; taking them away a little above keeps the battle going.
-constexpr float kRetireLine = 0.32f * kH;
+// Enemies at or below 0.27h steal. Some hop a long way in the quarter second between two
+// refills, so they are taken away well above that line to keep the battle going.
+constexpr float kRetireLine = 0.4f * kH;
 constexpr kEnemy kWaveKinds[] = {kEnemy01, kEnemy02, kEnemy03, kEnemy04, kEnemy05};
 
-engine::Director* director() { return engine::Director::instance(); }
+engine::Director* director() {
+    return engine::Director::instance();
+}
 
 }  // namespace
 
@@ -52,7 +55,9 @@ BusyBattle::~BusyBattle() {
     sdl_.reset();
 }
 
-bool BusyBattle::ok() const { return layer_ && layer_->playing; }
+bool BusyBattle::ok() const {
+    return layer_ && layer_->playing;
+}
 
 void BusyBattle::refill() {
     int count = 0;
@@ -87,8 +92,14 @@ void BusyBattle::throwAtLowest() {
     director()->touchDispatcher().touchesEnded(to.x, to.y);
 }
 
-void BusyBattle::frames(int count) { platform_->loop().advanceFrames(count); }
+void BusyBattle::frames(int count) {
+    platform_->loop().advanceFrames(count);
+}
 
-int BusyBattle::enemiesOnScreen() const { return static_cast<int>(layer_->enemyLayer->childCount()); }
+int BusyBattle::enemiesOnScreen() const {
+    return static_cast<int>(layer_->enemyLayer->childCount());
+}
 
-int BusyBattle::blastsOnScreen() const { return static_cast<int>(layer_->blastLayer->childCount()); }
+int BusyBattle::blastsOnScreen() const {
+    return static_cast<int>(layer_->blastLayer->childCount());
+}

@@ -2,12 +2,12 @@
 // settings store's reads and durable flushes.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
@@ -24,7 +24,9 @@
 
 namespace {
 
-engine::Director* director() { return engine::Director::instance(); }
+engine::Director* director() {
+    return engine::Director::instance();
+}
 
 // A scene of `count` sprites spread over a few layers, each running a looping move-and-scale and
 // every fourth one a 0.1 s timer, as the battle's enemies, blasts and labels do.
@@ -40,13 +42,16 @@ void buildBusyScene(int count) {
         auto sprite = engine::Sprite::create();
         sprite->setContentSize({64, 64});
         sprite->setPosition(static_cast<float>(i % 10) * 64, static_cast<float>(i / 10 % 20) * 64);
-        auto there = engine::Spawn::create({engine::MoveBy::create(0.7f, {30, -40}), engine::ScaleTo::create(0.7f, 1.3f)});
-        auto back = engine::Spawn::create({engine::MoveBy::create(0.7f, {-30, 40}), engine::ScaleTo::create(0.7f, 1.0f)});
+        auto there = engine::Spawn::create(
+            {engine::MoveBy::create(0.7f, {30, -40}), engine::ScaleTo::create(0.7f, 1.3f)});
+        auto back = engine::Spawn::create(
+            {engine::MoveBy::create(0.7f, {-30, 40}), engine::ScaleTo::create(0.7f, 1.0f)});
         sprite->runAction(engine::RepeatForever::create(engine::Sequence::create({there, back})));
         sprite->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90)));
         if (i % 4 == 0) {
             engine::Sprite* self = sprite.get();  // the timer belongs to the sprite and dies with it
-            sprite->schedule("blink", [self](float) { self->setVisible(!self->isVisible()); }, 0.1f);
+            sprite->schedule(
+                "blink", [self](float) { self->setVisible(!self->isVisible()); }, 0.1f);
         }
         layers[i % 4]->addChild(sprite.get(), i % 3, i);
     }
@@ -70,8 +75,8 @@ class TempStore {
 public:
     TempStore() {
         std::error_code ignored;
-        folder_ = std::filesystem::temp_directory_path(ignored) /
-                  ("zelvoria-bench-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path(ignored) / ("zelvoria-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_, ignored);
         store_ = engine::SqliteStore::open((folder_ / "settings.sqlite").string());
     }

@@ -155,8 +155,12 @@ int GameServer::port() const {
 std::string GameServer::baseUrl() const {
     const std::string& bind = options_.bind;
     const bool local = bind == "0.0.0.0" || bind == "::" || bind == "localhost" || bind.rfind("127.", 0) == 0;
-    // An IPv6 address is bracketed in a URL, or its colons would read as the port's.
-    const std::string host = local ? "127.0.0.1" : bind.find(':') != std::string::npos ? "[" + bind + "]" : bind;
+    std::string host = bind;
+    if (local) {
+        host = "127.0.0.1";
+    } else if (bind.find(':') != std::string::npos) {
+        host = "[" + bind + "]";  // an IPv6 address: unbracketed, its colons would read as the port's
+    }
     return "http://" + host + ":" + std::to_string(port());
 }
 

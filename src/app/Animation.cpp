@@ -93,7 +93,7 @@ RefPtr<FiniteTimeAction> popInAndOut(float hold, RefPtr<FiniteTimeAction> last) 
 }  // namespace
 
 RefPtr<FiniteTimeAction> Animation::popUpAnimation() {
-    return engine::ScaleTo::create(0.4f, 1.0f);
+    return engine::EaseBackOut::create(engine::ScaleTo::create(0.4f, 1.0f));
 }
 
 RefPtr<FiniteTimeAction> Animation::popCloseAnimation(engine::Ref* target, NodeCallback callback) {
@@ -115,7 +115,7 @@ RefPtr<FiniteTimeAction> Animation::storyAnimation(engine::Ref* target, Callback
 RefPtr<FiniteTimeAction> Animation::combo1Animation(engine::Node* label, NodeCallback callback) {
     // The label runs the action, so the running action already keeps it alive.
     (void)label;
-    return popInAndOut(0.6f, callBackWithNode(nullptr, std::move(callback)));
+    return popInAndOut(0.5f, callBackWithNode(nullptr, std::move(callback)));
 }
 
 RefPtr<FiniteTimeAction> Animation::combo2Animation(engine::Node* sprite, NodeCallback callback) {

@@ -1,5 +1,6 @@
 #include "app/AppLifecycle.h"
 
+#include <iostream>
 #include <memory>
 
 #include "app/AppDelegate.h"
@@ -16,6 +17,13 @@ std::unique_ptr<AppDelegate> application;
 void rendererNativeInit(int width, int height) {
     engine::Director* director = engine::Director::instance();
     if (!application) {
+        if (width <= 0 || height <= 0) {
+            // The art's scale is 640 / width: an empty surface would make it infinite. The host
+            // reports the real surface when it has one.
+            std::cerr << "AppLifecycle: not launching on a rendering surface of " << width << " x " << height
+                      << " pixels\n";
+            return;
+        }
         engine::View::shared()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
         application = std::make_unique<AppDelegate>();
         application->run();

@@ -10,7 +10,7 @@ std::function<void(const std::string&, bool)> requestObserver;
 size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
     auto& buffer = *static_cast<std::vector<char>*>(target);
     const size_t bytes = size * count;
-    if (bytes > kServerAnswerLimit - buffer.size()) {
+    if (buffer.size() > kServerAnswerLimit || bytes > kServerAnswerLimit - buffer.size()) {
         return 0;  // fewer bytes taken than offered: curl stops the transfer with a write error
     }
     buffer.insert(buffer.end(), data, data + bytes);

@@ -71,11 +71,15 @@ constexpr StageStep kStageSteps[] = {{60, 2, 3},  {150, 3, 4}, {220, 4, 4}, {360
 void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Rect& bombBox, float bombY,
                              EnemySprite* enemy) {
     blastScanCount = 0;
-    for (const auto& node : blastLayer->childrenSnapshot()) {
+    // Walked live: a chain hit appends its blast (all blasts share one z), and the walk counts it,
+    // so the count left for hits outside the scan is the layer's size. Nothing removes a blast
+    // during the walk.
+    for (size_t i = 0; i < blastLayer->childCount(); ++i) {
         ++blastScanCount;
         if (blastScanCount > kBlastsTestedPerEnemy) {
             continue;
         }
+        const engine::RefPtr<engine::Node> node(blastLayer->children()[i]);
         auto* blast = dynamic_cast<engine::Sprite*>(node.get());
         if (blast == nullptr) {
             continue;

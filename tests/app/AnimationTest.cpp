@@ -73,6 +73,10 @@ TEST_F(AnimationTest, PopCloseCallsBackWithTheNodeOnceShrunk) {
     const int layerRefs = layer->referenceCount();
     for (frameNo = 1; frameNo <= 30; ++frameNo) {
         loop.advanceFrames(1);
+        if (frameNo == 12) {
+            EXPECT_NEAR(frame->scale(), 1.0877f, 1e-3)
+                << "back-in eased: it swells a little before shrinking";
+        }
         if (frameNo == 23) {
             EXPECT_EQ(calledWith, nullptr) << "called before the 0.4 s shrink ended";
             EXPECT_GT(layer->referenceCount(), 1) << "the waiting action holds its target";

@@ -31,9 +31,9 @@ TEST_F(AppLifecycleTest, ScreenScalesArtToTheFrameWidth) {
         float label48;  // a base-48 label's point size
     };
     const Case cases[] = {
-        {640, 1136, 1.0f, 30.0f},
-        {720, 1280, 0.8889f, 33.75f},
-        {1080, 1920, 0.5926f, 50.625f},
+        {480, 800, 1.3333f, 22.5f},  // narrower than the art: pictures are scaled down
+        {640, 1136, 1.0f, 30.0f},       {720, 1280, 0.8889f, 33.75f},
+        {1080, 1920, 0.5926f, 50.625f}, {1440, 2560, 0.4444f, 67.5f},
     };
     for (const Case& c : cases) {
         freshDirector();
@@ -126,7 +126,11 @@ TEST_F(AppLifecycleTest, NewSurfaceReloadsTexturesWithoutLaunchingAgain) {
     ASSERT_NE(texture, nullptr);
     const uint64_t generation = texture->generation();
     int heard = 0;
-    director->notificationCenter().addObserver(first, "event_come_to_foreground", [&] { ++heard; });
+    bool reloadedBeforeHeard = false;
+    director->notificationCenter().addObserver(first, "event_come_to_foreground", [&] {
+        ++heard;
+        reloadedBeforeHeard = texture->generation() > generation;
+    });
     host.calls.clear();
 
     rendererNativeInit(640, 1280);
@@ -134,9 +138,21 @@ TEST_F(AppLifecycleTest, NewSurfaceReloadsTexturesWithoutLaunchingAgain) {
 
     EXPECT_GT(texture->generation(), generation);
     EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(reloadedBeforeHeard) << "observers of the notification draw with reloaded textures";
     EXPECT_TRUE(host.calls.empty()) << "the launch steps ran again";
     EXPECT_EQ(director->runningScene(), first);
     director->notificationCenter().removeObserver(first, "event_come_to_foreground");
+}
+
+TEST_F(AppLifecycleTest, EmptySurfaceWaitsForARealOne) {
+    for (const auto& [width, height] : {std::pair{0, 1280}, std::pair{640, 0}, std::pair{-640, 1280}}) {
+        rendererNativeInit(width, height);
+        EXPECT_FALSE(appLaunched()) << width << " x " << height;
+    }
+    EXPECT_TRUE(host.calls.empty());
+    rendererNativeInit(640, 1280);
+    EXPECT_TRUE(appLaunched());
+    EXPECT_FLOAT_EQ(director->contentScaleFactor(), 1.0f);
 }
 
 TEST_F(AppLifecycleTest, PauseAndResumeBeforeLaunchDoNothing) {

@@ -23,6 +23,50 @@ TEST_F(SavedStateTest, FamiliesFormTwoDigitKeys) {
     EXPECT_EQ(SavedState::questVoice(2, 0, 3).defaultValue, 0);
 }
 
+TEST_F(SavedStateTest, EveryFixedKeyHasItsStoredNameAndDefault) {
+    // The names are the players' stored data: a misspelling here loses their progress.
+    const std::pair<const SavedState::BoolKey*, std::pair<const char*, bool>> bools[] = {
+        {&SavedState::soundKey, {"soundKey", true}},
+        {&SavedState::initKey, {"initKey", true}},
+        {&SavedState::tutorialFlag, {"tutorialFlag", false}},
+        {&SavedState::tutorialItem, {"tutorialItem", false}},
+        {&SavedState::gameKey, {"gameKey", false}},
+        {&SavedState::adFlag, {"adFlag", false}},
+    };
+    const std::pair<const SavedState::IntKey*, std::pair<const char*, int>> ints[] = {
+        {&SavedState::saveTime, {"saveTime", 0}},
+        {&SavedState::passageTime, {"passageTime", 0}},
+        {&SavedState::lifeCount, {"lifeCount", 5}},
+        {&SavedState::leftTime, {"leftTime", 0}},
+        {&SavedState::localTime, {"localTime", 0}},
+        {&SavedState::soulKey, {"soulKey", 0}},
+        {&SavedState::bombGoldKey, {"bombGoldKey", 0}},
+        {&SavedState::bombBigKey, {"bombBigKey", 0}},
+        {&SavedState::bombSweepKey, {"bombSweepKey", 0}},
+        {&SavedState::bombRemoteKey, {"bombRemoteKey", 0}},
+        {&SavedState::bombEnergyKey, {"bombEnergyKey", 0}},
+        {&SavedState::highscore, {"highscore", 0}},
+        {&SavedState::playCount01, {"playCount_01", 0}},
+        {&SavedState::playCount02, {"playCount_02", 0}},
+    };
+    const std::pair<const SavedState::StringKey*, std::pair<const char*, const char*>> strings[] = {
+        {&SavedState::unixTime, {"unixTime", "0"}},
+        {&SavedState::saveDay, {"saveDay", ""}},
+    };
+    for (const auto& [key, expected] : bools) {
+        EXPECT_EQ(key->name, expected.first);
+        EXPECT_EQ(key->defaultValue, expected.second) << expected.first;
+    }
+    for (const auto& [key, expected] : ints) {
+        EXPECT_EQ(key->name, expected.first);
+        EXPECT_EQ(key->defaultValue, expected.second) << expected.first;
+    }
+    for (const auto& [key, expected] : strings) {
+        EXPECT_EQ(key->name, expected.first);
+        EXPECT_EQ(key->defaultValue, expected.second) << expected.first;
+    }
+}
+
 TEST_F(SavedStateTest, FreshInstallReadsTheDefaults) {
     EXPECT_TRUE(SavedState::get(SavedState::soundKey));
     EXPECT_TRUE(SavedState::get(SavedState::initKey));

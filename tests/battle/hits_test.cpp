@@ -1,5 +1,8 @@
+#include <cstdio>
+
 #include "BattleFixture.h"
 #include "engine/core/LabelBMFont.h"
+#include "engine/core/SpriteBatchNode.h"
 
 namespace {
 
@@ -49,6 +52,55 @@ TEST_F(HitsTest, FirstHitShowsNoComboNumberAndTheSecondShowsTwo) {
     // The number is gone after its second on screen.
     frames(61);
     EXPECT_TRUE(comboTexts(layer).empty());
+}
+
+TEST_F(HitsTest, ComboAndChainNumbersStandByTheEnemyAndTheHitter) {
+    GameScene* layer = start();
+    engine::Sprite* blast = blastAt(layer, 310, 690);
+    const float blastHeight = blast->contentSize().height;
+    layer->comboAlive = true;
+    layer->combo = 3;
+    layer->bombHit(place(layer, kEnemy01, 300, 700), blast);
+    layer->bombHit(place(layer, kEnemy01, 400, 700), blast);
+
+    const auto at = [](int tag, bool label, float x, float y) {
+        char where[64];
+        std::snprintf(where, sizeof where, "%d %s %.1f %.1f", tag, label ? "label" : "word", x, y);
+        return std::string(where);
+    };
+    std::vector<std::string> seen;
+    std::vector<float> heights;
+    for (int tag : {11, 12}) {
+        for (engine::Node* node : layer->getChildByTag(tag)->children()) {
+            EXPECT_EQ(node->zOrder(), 10);
+            EXPECT_EQ(node->tag(), 23);
+            const bool label = dynamic_cast<engine::LabelBMFont*>(node) != nullptr;
+            seen.push_back(at(tag, label, node->positionX(), node->positionY()));
+            heights.push_back(node->contentSize().height);
+        }
+    }
+    ASSERT_EQ(heights.size(), 7u);
+    const float openerY = 690 + blastHeight + heights[4];
+    const float chainY = 690 + 0.25f * blastHeight + heights[5];
+    const auto wordSize = [](engine::SpriteBatchNode* batch) {
+        return engine::Sprite::createWithTexture(batch->texture())->contentSize();
+    };
+    const engine::Size comboWord = wordSize(layer->comboTextBatch);
+    const engine::Size chainWord = wordSize(layer->chainTextBatch);
+    const std::vector<std::string> expected{
+        // Combos 4 and 5: the number at (enemy x, hitter y), the word beside it.
+        at(11, true, 300, 690),
+        at(11, false, 300 + 0.9f * comboWord.width, 690 + 0.5f * comboWord.height),
+        at(11, true, 400, 690),
+        at(11, false, 400 + 0.9f * comboWord.width, 690 + 0.5f * comboWord.height),
+        // The first blast hit opens the window with a hidden label; the second shows chain 2
+        // above the blast, its word beside the enemy.
+        at(12, true, 300, openerY),
+        at(12, true, 310, chainY),
+        at(12, false, 400 + 0.8f * chainWord.width, chainY),
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(layer->getChildByTag(12)->children()[0]->isVisible());
 }
 
 TEST_F(HitsTest, ComboVoicesPlayOnlyAtTheirCounts) {
@@ -128,8 +180,17 @@ TEST_F(HitsTest, ScoreAddsTheComboAndChainBonuses) {
         int enemyScore, combo, chain, gained;
     };
     const Case cases[] = {
-        {10, 12, 3, 14}, {10, 1, 1, 10}, {10, 2, 1, 11},  {10, 9, 1, 11},
-        {10, 10, 1, 12}, {10, 1, 2, 11}, {20, 25, 5, 34}, {500, 100, 9, 1450},
+        {10, 12, 3, 14},
+        {10, 1, 1, 10},
+        {10, 2, 1, 11},
+        {10, 9, 1, 11},
+        {10, 10, 1, 12},
+        {10, 1, 2, 11},
+        {20, 25, 5, 34},
+        {500, 100, 9, 1450},
+        // A bonus of 0.7 is rounded to float first, just below 0.7: the sum truncates to 16.
+        {10, 60, 1, 16},
+        {10, 1, 8, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enemyScore << " at combo " << c.combo << " chain " << c.chain);
@@ -277,6 +338,69 @@ TEST_F(HitsTest, ADirectHitAddsNoBlastToAFullBlastLayer) {
         EXPECT_EQ(layer->blastLayer->childCount(), static_cast<size_t>(c.blastsBefore + (c.added ? 1 : 0)));
         // Shown or not, the blast is heard.
         EXPECT_EQ(effectsStartingWith(c.kind == kBomb02 ? "se_bomb_02" : "se_bomb_01"), 1);
+    }
+}
+
+TEST_F(HitsTest, ANormalBlastSoundsByTheComboAndStaysQuietInASweep) {
+    struct Case {
+        int chara;
+        bool comboAlive;
+        bool sweeping;
+        int draw;  // the next random number
+        const char* sound;
+    };
+    const Case cases[] = {
+        {0, true, false, 0, "se_bomb_01.mp3"},
+        {0, false, false, 10, "voice_hit_01_01.mp3"},
+        {1, false, false, 20, "voice_hit_02_01.mp3"},
+        {0, false, false, 3, nullptr},
+        {0, true, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chara " << c.chara << " alive " << c.comboAlive << " sweeping "
+                                        << c.sweeping << " draw " << c.draw);
+        GameScene* layer = start(c.chara);
+        EnemySprite* enemy = place(layer, kEnemy01, 0.5f * kW, 0.6f * kH);
+        layer->comboAlive = c.comboAlive;
+        layer->sweeping = c.sweeping;
+        const size_t onLayer = layer->childCount();
+        director()->random().queue({c.draw});
+        platform->audio().clearRecords();
+
+        layer->createBlast(enemy);
+
+        EXPECT_EQ(effects(),
+                  c.sound != nullptr ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
+        // A sweep's blasts go on the battle layer, where they set nothing off.
+        EXPECT_EQ(layer->blastLayer->childCount(), c.sweeping ? 0u : 1u);
+        EXPECT_EQ(layer->childCount(), onLayer + (c.sweeping ? 1 : 0));
+    }
+}
+
+TEST_F(HitsTest, AScanLeavesTheBlastCountForHitsOutsideIt) {
+    struct Case {
+        int blastsBefore;
+        bool remoteHitAddsBlast;
+    };
+    // The chain hit of the scan adds its blast in mid-walk; the walk counts it too.
+    const Case cases[] = {{5, true}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blastsBefore);
+        GameScene* layer = start();
+        blastAt(layer, 0.5f * kW, 0.6f * kH);
+        for (int i = 1; i < c.blastsBefore; ++i) {
+            blastAt(layer, 50, 1250);
+        }
+        engine::WeakRef<EnemySprite> caught = place(layer, kEnemy01, 0.5f * kW, 0.6f * kH);
+        frames(1);
+        ASSERT_FALSE(caught);
+        EXPECT_EQ(layer->blastScanCount, c.blastsBefore + 1);
+
+        // A Remote touch between frames goes by what the last scan counted.
+        EnemySprite* touched = place(layer, kEnemy01, 0.3f * kW, 0.8f * kH);
+        layer->bombHit(touched, touched);
+        EXPECT_EQ(layer->blastLayer->childCount(),
+                  static_cast<size_t>(c.blastsBefore + 1 + (c.remoteHitAddsBlast ? 1 : 0)));
     }
 }
 

@@ -74,6 +74,32 @@ TEST_F(ThrowTest, BombFliesAlongTheUnitVectorTowardsTheRelease) {
     EXPECT_NEAR(bomb->positionY(), from.y + 20 * dy / length, 1e-3);
 }
 
+TEST_F(ThrowTest, AThrowCallsOutAtCombosEndingInTwo) {
+    struct Case {
+        int chara;
+        int combo;
+        int draw;  // the next random number; its lowest bit picks the voice
+        const char* voice;
+    };
+    const Case cases[] = {
+        {0, 2, 4, "voice_throw_01_01.mp3"},
+        {0, 12, 7, "voice_throw_01_02.mp3"},
+        {1, 22, 1, "voice_throw_02_02.mp3"},
+        {0, 1, 0, nullptr},
+        {0, 3, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chara " << c.chara << " combo " << c.combo);
+        GameScene* layer = start(c.chara);
+        layer->combo = c.combo;
+        director()->random().queue({c.draw});
+        platform->audio().clearRecords();
+        throwTo(layer, 0.5f * kW, 0.8f * kH);
+        EXPECT_EQ(effects(),
+                  c.voice != nullptr ? std::vector<std::string>{c.voice} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(ThrowTest, ThrowsToTheFarSidesStillFlyUpwards) {
     for (float x : {0.0f, kW}) {
         SCOPED_TRACE(x);

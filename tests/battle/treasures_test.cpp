@@ -62,6 +62,20 @@ TEST_F(TreasuresTest, ABossStealEndsTheBattleAtOnce) {
     EXPECT_EQ(effectsStartingWith("voice_stolen_01_"), 1);
 }
 
+TEST_F(TreasuresTest, AnEnemyDestroyedOnTheLineStealsNothing) {
+    GameScene* layer = start();
+    engine::WeakRef<EnemySprite> enemy = place(layer, kEnemy01, 0.5f * kW, 0.26f * kH);
+    // A blast that went off on it a moment ago: the scan destroys it before the steal line.
+    auto blast = engine::Sprite::createWithSpriteFrameName("bomb_alpha.png");
+    blast->setPosition(enemy->position());
+    layer->blastLayer->addChild(blast.get(), 8, 20);
+    frames(1);
+    EXPECT_FALSE(enemy);
+    EXPECT_EQ(layer->beatCount, 1);
+    EXPECT_EQ(layer->treasureCount, 5);
+    EXPECT_EQ(layer->getChildByTag(kEnemy01), nullptr);
+}
+
 TEST_F(TreasuresTest, ThievesRunToTheNearerSideAndVanishInTwoSeconds) {
     struct Case {
         float x;

@@ -10,6 +10,7 @@
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/InAppBillingDelegate.h"
 #include "app/InAppBillingManager.h"
+#include "app/JniHelper.h"
 #include "app/LobiInterface.h"
 #include "app/NativeBridge.h"
 #include "app/SavedState.h"
@@ -45,6 +46,13 @@ JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_callEveryWr
     GoogleAdmob::viewAdmob();
     GoogleAdmob::hideAdmob();
     NativeBridge::showGameFeat();
+}
+
+// Lookups the host class cannot satisfy: a method it lacks and a known one under another signature.
+JNIEXPORT jboolean JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_callMissingMethods(JNIEnv*, jclass) {
+    const bool missing = JniHelper::callStaticVoidMethod("showAllGameFeat", "()V", {});
+    const bool wrongSignature = JniHelper::callStaticVoidMethod("presentRanking", "(I)V", {7});
+    return missing || wrongSignature ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_registerDelegate(JNIEnv*, jclass) {

@@ -38,10 +38,10 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -105,7 +105,8 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
 }
 
 TEST(GameServerProgram, ListensOnLoopbackUntilTerminated) {
-    EXPECT_EQ(GameServer::Options{}.bind, "127.0.0.1") << "only this machine may reach the server unless asked";
+    EXPECT_EQ(GameServer::Options{}.bind, "127.0.0.1")
+        << "only this machine may reach the server unless asked";
 
     Program program({"--port", "0"});
     ASSERT_TRUE(program.started());
@@ -121,10 +122,8 @@ TEST(GameServerProgram, ListensOnLoopbackUntilTerminated) {
 
 TEST(GameServerUrl, BaseUrlNamesAnAddressAClientCanReach) {
     const std::pair<const char*, const char*> cases[] = {
-        {"127.0.0.1", "http://127.0.0.1:0"},
-        {"0.0.0.0", "http://127.0.0.1:0"},
-        {"localhost", "http://127.0.0.1:0"},
-        {"192.168.1.20", "http://192.168.1.20:0"},
+        {"127.0.0.1", "http://127.0.0.1:0"}, {"0.0.0.0", "http://127.0.0.1:0"},
+        {"localhost", "http://127.0.0.1:0"}, {"192.168.1.20", "http://192.168.1.20:0"},
         {"::1", "http://[::1]:0"},
     };
     for (const auto& [bind, url] : cases) {

@@ -10,7 +10,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-# Battles in order: (heroine, fixed random seed queued before the battle starts).
+# Battles in order: (heroine, a value queued as the random generator's next draw, so that each
+# battle opens differently). The battle seeds itself from the device clock, which the script sets.
 BATTLES = [(0, 11), (1, 23), (0, 37)]
 # 20 minutes of game time spread evenly over the battles.
 SECONDS_PER_BATTLE = 1200 // len(BATTLES)

@@ -10,6 +10,9 @@ final class BridgeProbe {
 
     static native void callEveryWrapper();
 
+    /** True if any of the lookups that must fail was called. */
+    static native boolean callMissingMethods();
+
     static native void registerDelegate();
 
     static native void unregisterDelegate();

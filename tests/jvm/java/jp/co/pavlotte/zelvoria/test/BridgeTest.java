@@ -40,11 +40,17 @@ public final class BridgeTest {
         List<String> calls = Zelvoria.takeCalls();
         check(calls.equals(expected), "every wrapper reaches its static method with its arguments", calls);
 
+        check(!BridgeProbe.callMissingMethods(), "a failed lookup skips the call", "a call");
+        BridgeProbe.callEveryWrapper();
+        check(Zelvoria.takeCalls().equals(expected), "and leaves no pending exception behind", "other calls");
+
         BridgeProbe.registerDelegate();
         Zelvoria.onSuccess("jp.co.pavlotte.zelvoria.soul.03");
         Zelvoria.onCancel();
+        Zelvoria.onSuccess(null);
         String log = BridgeProbe.delegateLog();
-        check(log.equals("success:jp.co.pavlotte.zelvoria.soul.03;cancel;"), "results reach the delegate", log);
+        check(log.equals("success:jp.co.pavlotte.zelvoria.soul.03;cancel;success:;"),
+            "results reach the delegate, a null id as an empty one", log);
         check(BridgeProbe.soulCount() == 0, "the delegate's purchase is not credited twice", BridgeProbe.soulCount());
 
         BridgeProbe.unregisterDelegate();
