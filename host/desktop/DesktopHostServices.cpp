@@ -22,11 +22,16 @@ int number(const std::vector<HostServices::Arg>& args, size_t index) {
     return 0;
 }
 
-std::string describe(const std::string& method, const std::vector<HostServices::Arg>& args) {
+// Ad-module calls carry the publisher's keys and ids, which must not land in a log file in the
+// clear: with maskTexts their texts are written as "***".
+std::string describe(const std::string& method, const std::vector<HostServices::Arg>& args,
+                     bool maskTexts = false) {
     std::string line = method;
     for (const auto& arg : args) {
         line += ' ';
-        if (const auto* value = std::get_if<std::string>(&arg)) {
+        if (maskTexts && std::holds_alternative<std::string>(arg)) {
+            line += "\"***\"";
+        } else if (const auto* value = std::get_if<std::string>(&arg)) {
             // One call stays one line of the log.
             std::string quoted = "\"";
             for (char c : *value) {
@@ -83,7 +88,7 @@ void DesktopHostServices::call(const std::string& method, const std::vector<Arg>
     } else if (method == "viewAdmob" || method == "hideAdmob" || method == "showGameFeatJNI" ||
                method.find("::") != std::string::npos) {
         // Ads have no desktop form; the log shows that the game asked for them.
-        analytics_.append("ad " + describe(method, args));
+        analytics_.append("ad " + describe(method, args, true));
     } else {
         analytics_.append("unknown " + describe(method, args));
     }

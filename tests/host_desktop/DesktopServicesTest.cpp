@@ -124,11 +124,15 @@ TEST_F(DesktopServices, AnalyticsAndAdsAreLoggedOneLineEach) {
     services->call("sendEvent", {std::string("button"), std::string("tap"), std::string("a \"b\"\nc"), 2});
     services->call("viewAdmob", {});
     services->call("AppCCloudPlugin::start", {});
+    services->call("AppCCloudPlugin::setMK_iOS", {std::string("0123456789abcdef0123456789abcdef01234567")});
     const std::string log = file("analytics.log");
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
     EXPECT_NE(log.find("sendAppView \"Title\""), std::string::npos);
     EXPECT_NE(log.find("sendEvent \"button\" \"tap\" \"a \\\"b\\\"\\nc\" 2"), std::string::npos);
     EXPECT_NE(log.find("ad AppCCloudPlugin::start"), std::string::npos);
+    // The publisher's media key is a secret of theirs: logged masked, never in the clear.
+    EXPECT_NE(log.find("ad AppCCloudPlugin::setMK_iOS \"***\""), std::string::npos);
+    EXPECT_EQ(log.find("0123456789abcdef"), std::string::npos);
 }
 
 TEST(HostSettingsFile, ReadsKeyValueLinesWithEmptyDefaults) {
