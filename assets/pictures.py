@@ -514,6 +514,10 @@ def draw_girl_picture(ctx, w, h, recipe):
 def draw_cutin(ctx, w, h, recipe):
     hh = int(recipe.split(":")[1])
     g = GIRLS[hh]
+    # The banner stops centred at 0.47 or 0.48 of the screen width, so it is drawn wider than the
+    # screen and its heroine and words sit on a 640-wide middle that lands on the screen's middle.
+    inner = min(w, 640)
+    left = (w - inner) / 2 + 16 if w > inner else 0
     ctx.move_to(0, h * 0.12)
     ctx.line_to(w, 0)
     ctx.line_to(w, h * 0.88)
@@ -535,12 +539,12 @@ def draw_cutin(ctx, w, h, recipe):
         ctx.close_path()
     ctx.set_source_rgba(1, 1, 1, 0.18)
     ctx.fill()
-    draw_girl(ctx, hh, 3 if hh == 1 else 2, 2.5, -90, -30)
+    draw_girl(ctx, hh, 3 if hh == 1 else 2, 2.5, left - 90, -30)
     ctx.restore()
     name = "ビッグバン・ストライク！" if hh == 1 else "絶対領域！"
-    text(ctx, name, w * 0.69, h * 0.42, 56, vgrad(h * 0.3, h * 0.55, (1, 1, 0.7), (1, 0.6, 0.1)),
-         OUTLINE, 8, max_w=w * 0.5)
-    text(ctx, g["name"] + "の必殺技", w * 0.69, h * 0.66, 34, (1, 1, 1), OUTLINE, 6)
+    text(ctx, name, left + inner * 0.69, h * 0.42, 56, vgrad(h * 0.3, h * 0.55, (1, 1, 0.7), (1, 0.6, 0.1)),
+         OUTLINE, 8, max_w=inner * 0.5)
+    text(ctx, g["name"] + "の必殺技", left + inner * 0.69, h * 0.66, 34, (1, 1, 1), OUTLINE, 6)
 
 
 def draw_portrait(ctx, w, h, recipe):
@@ -953,9 +957,12 @@ def draw_line(ctx, w, h, recipe):
 
 
 def draw_lifebase(ctx, w, h, recipe):
-    rounded(ctx, 3, h * 0.25, w - 6, h * 0.7, h * 0.3)
+    # The battle centres this plate at 0.175 of the width while the treasures start at 0.05, so the
+    # plate's left end lies off screen: it starts beyond the picture's left edge and only its right
+    # end is rounded, just past the fifth treasure.
+    rounded(ctx, -h, h * 0.25, w - 3 + h, h * 0.7, h * 0.3)
     fill_stroke(ctx, vgrad(h * 0.25, h, (0.95, 0.75, 0.50), (0.65, 0.40, 0.20)), OUTLINE, 3)
-    rounded(ctx, 12, h * 0.3, w - 24, h * 0.2, h * 0.1)
+    rounded(ctx, -h, h * 0.3, w - 12 + h, h * 0.2, h * 0.1)
     fill_stroke(ctx, (1, 1, 1, 0.35), None)
 
 

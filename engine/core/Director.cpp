@@ -109,7 +109,10 @@ void Director::swapScene() {
     } else {
         exitRunningScene();
     }
-    next_.reset();
+    // A change asked for while the old scene was leaving stays pending for the next frame.
+    if (next_ == incoming) {
+        next_.reset();
+    }
     // The old root may die here; keep it until the new one is in place.
     RefPtr<Scene> old = std::move(running_);
     running_ = incoming;

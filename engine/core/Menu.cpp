@@ -47,7 +47,7 @@ MenuItem* Menu::itemForTouch(Vec2 world) const {
     return nullptr;
 }
 
-bool Menu::onTouchBegan(Touch* touch) {
+bool Menu::takesTouches() const {
     if (!enabled_ || !isVisible()) {
         return false;
     }
@@ -55,6 +55,13 @@ bool Menu::onTouchBegan(Touch* touch) {
         if (!p->isVisible()) {
             return false;
         }
+    }
+    return true;
+}
+
+bool Menu::onTouchBegan(Touch* touch) {
+    if (!takesTouches()) {
+        return false;
     }
     MenuItem* item = itemForTouch(touch->location());
     if (!item) {
@@ -84,7 +91,10 @@ void Menu::onTouchEnded(Touch*) {
         selected_.reset();
         RefPtr<MenuItem> keep(item);
         item->unselected();
-        item->activate();
+        // Disabled or hidden while the finger was down (a dialog opened meanwhile): no press.
+        if (takesTouches() && item->isVisible()) {
+            item->activate();
+        }
     }
 }
 

@@ -41,6 +41,9 @@ public:
     MenuItem* itemForTouch(Vec2 world) const;
 
 private:
+    // Enabled, and it and every ancestor visible.
+    bool takesTouches() const;
+
     bool enabled_ = true;
     WeakRef<MenuItem> selected_;  // the pressed child; empty once it is gone
 };

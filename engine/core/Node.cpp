@@ -67,6 +67,8 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(size_t index, bool cleanup) {
     Node* child = children_[index];
+    // Held across the hooks: one of them may take the child out of this list (and release it).
+    RefPtr<Node> keep(child);
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();

@@ -114,7 +114,7 @@ void TouchDispatcher::touchesBegan(float x, float y) {
 }
 
 void TouchDispatcher::touchesMoved(float x, float y) {
-    if (!claimer_ || !touch_) {
+    if (!enabled_ || !claimer_ || !touch_) {
         return;
     }
     touch_->moveTo(Vec2{x, y});
@@ -127,6 +127,11 @@ void TouchDispatcher::touchesMoved(float x, float y) {
 
 void TouchDispatcher::touchesEnded(float x, float y) {
     if (!touch_) {
+        return;
+    }
+    // Held from before a transition began: the press must not act on a scene that is leaving.
+    if (!enabled_) {
+        touchesCancelled(x, y);
         return;
     }
     touch_->moveTo(Vec2{x, y});

@@ -34,6 +34,8 @@ public:
 
     // The handler holding the current touch, or null.
     Layer* claimer() const { return claimer_.get(); }
+    // Off (during a transition): no touch starts or moves, and a touch held from before ends as
+    // cancelled.
     void setDispatchEvents(bool on) { enabled_ = on; }
     bool isDispatchEvents() const { return enabled_; }
 

@@ -56,7 +56,11 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::finish() {
-    if (finished_) {
+    // Not on screen any more (another transition took over) or another scene is already on its
+    // way: the change asked for later wins over this one's incoming scene.
+    Director* director = Director::instance();
+    if (finished_ || director->runningScene() != this ||
+        (director->nextScene() && director->nextScene() != in_.get())) {
         return;
     }
     finished_ = true;
@@ -64,7 +68,7 @@ void TransitionScene::finish() {
     if (out_) {
         out_->setVisible(false);
     }
-    Director::instance()->replaceScene(in_);
+    director->replaceScene(in_);
 }
 
 void TransitionScene::resetScenes() {

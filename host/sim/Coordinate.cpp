@@ -1,5 +1,7 @@
 #include "Coordinate.h"
 
+#include <cmath>
+
 #include "ScriptNumber.h"
 
 std::optional<Coordinate> Coordinate::parse(std::string_view word) {
@@ -9,7 +11,10 @@ std::optional<Coordinate> Coordinate::parse(std::string_view word) {
         word.remove_suffix(1);
     }
     std::optional<double> value = ScriptNumber::real(word);
-    if (!value) {
+    // Far beyond any screen, and small enough that a fraction of the largest window still fits
+    // the float a touch is made of.
+    constexpr double kLimit = 1e6;
+    if (!value || std::fabs(*value) > kLimit) {
         return std::nullopt;
     }
     c.value = *value;

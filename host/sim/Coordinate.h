@@ -11,7 +11,8 @@ struct Coordinate {
     double value = 0;
     Unit unit = Unit::Points;
 
-    // Null for anything but a finite number with an optional `w` or `h` suffix.
+    // Null for anything but a number of at most a million (points or windows) with an optional
+    // `w` or `h` suffix.
     static std::optional<Coordinate> parse(std::string_view word);
 
     // The coordinate in points for a window of that size in points.

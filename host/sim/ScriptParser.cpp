@@ -56,7 +56,8 @@ bool point(const Args& args, SimCommand* command, std::string* error) {
     std::optional<Coordinate> y = Coordinate::parse(args[1]);
     if (!x || !y) {
         *error =
-            "a coordinate is a number of points or a fraction of the window such as 0.5w or 0.27h, got '" +
+            "a coordinate is a number of points or a fraction of the window such as 0.5w or 0.27h, at most "
+            "1000000, got '" +
             (x ? args[1] : args[0]) + "'";
         return false;
     }
@@ -286,7 +287,7 @@ const char* ScriptParser::usage() {
   key back|menu                    the Android back or menu key
   background / foreground          the app leaves / returns to the screen
   purchase ok ID / purchase cancel a store purchase result arrives
-  autoplay SECONDS                 every 0.25 s, throws at the lowest visible enemy
+  autoplay SECONDS                 every 0.25 s, throws at the lowest enemy on the screen
   echo TEXT                        prints {"echo": TEXT}
   tree [PATH]                      prints {"tree": NODE}; PATH such as 36/0 or @enemyLayer/1003
   state                            prints {"state": {...}}, the running layer's fields

@@ -89,6 +89,7 @@ bool SimSession::start(std::string* error) {
         fileStore_ = std::move(opened);
     }
     platform_ = std::make_unique<engine::HeadlessPlatform>(options_.assetDir, fileStore_.get());
+    clockEpoch_ = platform_->clock().now();
     sdl_ = engine::installSdlServices();
     // From here on finish() has something to take down, even if the server fails to start.
     started_ = true;
@@ -105,6 +106,12 @@ bool SimSession::start(std::string* error) {
             event["value"] = jsonNumber(record.value);
         }
         log_.add(event);
+        // The recording engine opens no file, so the runner looks for the sounds the game asks
+        // for itself, as the pictures' loaders do for theirs.
+        bool asksForFile = record.op.rfind("preload", 0) == 0 || record.op.rfind("play", 0) == 0;
+        if (asksForFile && !record.file.empty() && !director()->fileSystem().exists(record.file)) {
+            director()->diagnostics().reportMissing(record.file);
+        }
     });
     platform_->messageBox().setListener([this](const engine::RecordingMessageBox::Record& box) {
         log_.add({{"msgbox", box.text}, {"title", box.title}});
@@ -158,7 +165,9 @@ SimSession::Outcome SimSession::execute(const SimCommand& command, std::string* 
             windowHeight_ = static_cast<int>(command.numbers[1]);
             return Outcome::Done;
         case Kind::Clock:
-            platform_->clock().set(command.numbers[0]);
+            clockEpoch_ = command.numbers[0];
+            clockSetAtFrame_ = frames_;
+            platform_->clock().set(clockEpoch_);
             tickServer();
             return Outcome::Done;
         case Kind::Rand:
@@ -372,11 +381,17 @@ SimSession::Outcome SimSession::autoplay(const SimCommand& command, std::string*
             if (enemies && heroinePosition(&fromX, &fromY)) {
                 const engine::Node* lowest = nullptr;
                 engine::Vec2 target;
+                engine::Size window = director()->winSize();
                 for (const engine::Node* enemy : enemies->children()) {
                     if (!enemy->isVisible() || std::string(enemy->className()) != "EnemySprite") {
                         continue;
                     }
+                    // An enemy still above the top (or gone past an edge) is out of a player's
+                    // sight and out of a finger's reach.
                     engine::Vec2 at = enemies->convertToWorldSpace(enemy->position());
+                    if (at.x < 0 || at.x > window.width || at.y < 0 || at.y > window.height) {
+                        continue;
+                    }
                     if (!lowest || at.y < target.y) {
                         lowest = enemy;
                         target = at;
@@ -473,6 +488,10 @@ void SimSession::advanceFrames(int64_t frames) {
         ++frames_;
         log_.setTime(simSeconds());
         platform_->loop().advanceFrames(1);
+        // The loop counts whole seconds from the run's start; a clock set between two of them
+        // must still wait a whole second for its first tick.
+        platform_->clock().set(clockEpoch_ +
+                               (frames_ - clockSetAtFrame_) / engine::HeadlessLoop::kFramesPerSecond);
         // The log keeps the events; the recorders' own lists would only grow in a long run.
         platform_->audio().clearRecords();
         platform_->messageBox().clearRecords();

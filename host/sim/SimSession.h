@@ -84,5 +84,8 @@ private:
     bool launched_ = false;
     bool started_ = false;
     int64_t frames_ = 0;  // simulated frames of 1/60 s since the start, background ones included
+    // The device clock reads clockEpoch_ plus the whole seconds simulated since clockSetAtFrame_.
+    int64_t clockEpoch_ = 0;
+    int64_t clockSetAtFrame_ = 0;
     engine::WeakRef<engine::Scene> shownScene_;
 };

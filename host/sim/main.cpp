@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <ostream>
@@ -50,12 +51,42 @@ void silenceDiagnostics() {
     close(null);
 }
 
+// No command needs more; the cap keeps a file without line ends (a picture given by mistake)
+// from being read into memory whole.
+constexpr size_t kMaxLineBytes = 1 << 20;
+
+// One line of the script without its end; false once the input is over. A line longer than
+// kMaxLineBytes sets *tooLong, and the rest of it is not read.
+bool readLine(std::istream& in, std::string* text, bool* tooLong) {
+    text->clear();
+    *tooLong = false;
+    bool any = false;
+    char c = 0;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') {
+            return true;
+        }
+        if (text->size() == kMaxLineBytes) {
+            *tooLong = true;
+            return true;
+        }
+        *text += c;
+    }
+    return any;
+}
+
 int runScript(std::istream& in, SimSession& session, std::ostream& out) {
     std::string text;
     int number = 0;
     std::vector<std::string> words;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (readLine(in, &text, &tooLong)) {
         ++number;
+        if (tooLong) {
+            return scriptError(out, "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes",
+                               number);
+        }
         std::string error;
         if (!ScriptTokenizer::split(text, &words, &error)) {
             return scriptError(out, error, number);
@@ -101,6 +132,11 @@ int main(int argc, char** argv) {
         std::ifstream file;
         std::istream* in = &std::cin;
         if (options.script != "-") {
+            std::error_code ignored;
+            if (std::filesystem::is_directory(options.script, ignored)) {
+                return scriptError(std::cout,
+                                   "cannot open the script '" + options.script + "': it is a folder", 0);
+            }
             file.open(options.script);
             if (!file) {
                 return scriptError(std::cout, "cannot open the script '" + options.script + "'", 0);

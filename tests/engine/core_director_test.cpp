@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,69 @@ TEST_F(SceneChangeTest, ReplacingDuringATransitionStillEntersTheNewScene) {
     EXPECT_NE(std::find(log.begin(), log.end(), "b.exit"), log.end())
         << "the scene that never arrived leaves";
     EXPECT_EQ(std::find(log.begin(), log.end(), "b.finish"), log.end());
+}
+
+TEST_F(SceneChangeTest, WhatTakesOverATransitionArrivesAndItsOwnSceneNever) {
+    // Each case starts the 0.5 s transition to b and, one way or another, asks for c later.
+    struct Case {
+        const char* what;
+        std::function<void(RefPtr<Scene> b, RefPtr<Scene> c)> play;
+    };
+    const Case cases[] = {
+        {"another transition half way",
+         [](RefPtr<Scene> b, RefPtr<Scene> c) {
+             director()->replaceScene(TransitionCrossFade::create(0.5f, std::move(b)));
+             frames(15);
+             director()->replaceScene(TransitionCrossFade::create(0.5f, std::move(c)));
+         }},
+        // Timers go before actions, so this asks in the very frame the transition's time runs out.
+        {"a change asked by a timer in the transition's last frame",
+         [](RefPtr<Scene> b, RefPtr<Scene> c) {
+             b->schedule(
+                 "go", [c](float) { director()->replaceScene(c); }, 0, 0, 0.5f);
+             director()->replaceScene(TransitionCrossFade::create(0.5f, std::move(b)));
+         }},
+    };
+    for (const Case& k : cases) {
+        director()->purgeForTests();
+        log.clear();
+        director()->runWithScene(sceneWith("a"));
+        frames(1);
+        auto c = sceneWith("c");
+        k.play(sceneWith("b"), c);
+        frames(120);
+        EXPECT_EQ(director()->runningScene(), c.get()) << k.what;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "c.enter"), 1) << k.what;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "c.finish"), 1) << k.what;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "b.exit"), 1) << k.what;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "b.finish"), 0) << k.what;
+    }
+}
+
+TEST_F(SceneChangeTest, AChangeAskedWhileTheOldSceneLeavesComesNextFrame) {
+    struct Redirect : Layer {
+        RefPtr<Scene> to;
+        void onExit() override {
+            Layer::onExit();
+            if (to) {
+                director()->replaceScene(std::move(to));
+            }
+        }
+    };
+    auto a = Scene::create();
+    auto redirect = RefPtr<Redirect>::adopt(new Redirect());
+    redirect->init();
+    auto c = sceneWith("c");
+    redirect->to = c;
+    a->addChild(redirect.get());
+    director()->runWithScene(a);
+    frames(1);
+    auto b = sceneWith("b");
+    director()->replaceScene(b);
+    frames(1);
+    EXPECT_EQ(director()->runningScene(), b.get());
+    frames(1);
+    EXPECT_EQ(director()->runningScene(), c.get());
 }
 
 TEST_F(SceneChangeTest, EndTakesTheSceneOffTheStageNextFrame) {

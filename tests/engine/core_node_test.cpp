@@ -124,6 +124,25 @@ TEST_F(NodeTreeTest, AddingToARunningParentEntersAndRemovingExits) {
     EXPECT_FALSE(inner->isRunning());
 }
 
+TEST_F(NodeTreeTest, AChildThatLeavesItsParentFromItsOwnExitHookIsRemovedOnce) {
+    // A dialog that takes itself down when it leaves the stage: the removal already in progress
+    // must not touch it after the parent's reference went.
+    struct Leaver : Node {
+        void onExit() override {
+            Node::onExit();
+            removeFromParent();
+        }
+    };
+    auto leaver = RefPtr<Leaver>::adopt(new Leaver());
+    WeakRef<Node> weak(leaver.get());
+    scene->addChild(leaver.get());
+    scene->addChild(Node::create().get());
+    leaver.reset();
+    scene->removeChild(weak.get());
+    EXPECT_EQ(scene->childCount(), 1u);
+    EXPECT_FALSE(weak);
+}
+
 TEST_F(NodeTreeTest, RemovalWithCleanupStopsTheWholeSubtree) {
     auto parent = Node::create();
     auto child = Node::create();

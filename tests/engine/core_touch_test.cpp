@@ -11,6 +11,7 @@
 #include "engine/core/MenuItemToggle.h"
 #include "engine/core/Touch.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/core/TransitionCrossFade.h"
 
 using namespace engine;
 
@@ -179,10 +180,30 @@ TEST_F(TouchTest, DisabledOrHiddenThingsTakeNothing) {
         tap(100, 100);
         EXPECT_EQ(log, (std::vector<std::string>{"layer.began", "layer.ended"})) << c.what;
         c.set(false);
+        // Turned off while the finger is already down on the button: the release presses nothing.
+        touches().touchesBegan(100, 100);
+        c.set(true);
+        touches().touchesEnded(100, 100);
+        EXPECT_EQ(log, (std::vector<std::string>{"layer.began", "layer.ended"})) << c.what << " mid-press";
+        EXPECT_FALSE(item->isSelected()) << c.what;
+        c.set(false);
     }
     log.clear();
     tap(100, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"ok.activated"}));
+}
+
+TEST_F(TouchTest, ATouchHeldIntoATransitionEndsCancelled) {
+    auto item = button("ok", 100, 100);
+    scene->addChild(Menu::create({item.get()}).get());
+    touches().touchesBegan(100, 100);
+    director()->replaceScene(TransitionCrossFade::create(0.5f, Scene::create()));
+    frames(2);
+    touches().touchesMoved(110, 110);
+    touches().touchesEnded(110, 110);
+    EXPECT_TRUE(log.empty()) << "the leaving scene's button is not pressed";
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(touches().claimer(), nullptr);
 }
 
 TEST_F(TouchTest, HitTestFollowsTheItemsScale) {

@@ -84,6 +84,11 @@ TEST_F(SimSessionTest, ServerCommandsShapeWhatTheGameReceives) {
          kServerTimePath,
          true,
          "1800000001"},
+        {"device clock set between two seconds waits a whole second",
+         {"run 0.5", "clock 1800000000", "run 0.9"},
+         kServerTimePath,
+         true,
+         "1800000000"},
         {"server time runs apart from the device clock",
          {"server time 2000000000", "clock 5", "run 1.5"},
          kServerTimePath,
@@ -144,8 +149,10 @@ TEST_F(SimSessionTest, RequestsAreLoggedByPathWithTheirResult) {
 TEST_F(SimSessionTest, EveryEventSourceReachesTheLogInOrder) {
     run({"run 1"});
     engine::Director* director = engine::Director::instance();
-    director->audio().playBackgroundMusic("bgm_title.mp3", false);
+    director->audio().playBackgroundMusic("bgm_play.mp3", false);
     director->audio().setBackgroundMusicVolume(0.5f);
+    // Not in the pack: the runner reports it once, as the picture loaders report theirs.
+    director->audio().playEffect("se_bomb.mp3");
     director->audio().playEffect("se_bomb.mp3");
     director->messageBox("ネットワークの設定を有効にしてください。", "ネットワーク未接続");
     director->diagnostics().reportMissing("nothing.png");
@@ -154,8 +161,9 @@ TEST_F(SimSessionTest, EveryEventSourceReachesTheLogInOrder) {
     director->audio().stopBackgroundMusic();
     EXPECT_EQ(
         jsonLine(query("log")),
-        R"({"log":[{"t":1,"audio":"playBackgroundMusic","file":"bgm_title.mp3","loop":false},)"
+        R"({"log":[{"t":1,"audio":"playBackgroundMusic","file":"bgm_play.mp3","loop":false},)"
         R"({"t":1,"audio":"setBackgroundMusicVolume","value":0.5},{"t":1,"audio":"playEffect","file":"se_bomb.mp3"},)"
+        R"({"t":1,"missing":"se_bomb.mp3"},{"t":1,"audio":"playEffect","file":"se_bomb.mp3"},)"
         R"({"t":1,"msgbox":"ネットワークの設定を有効にしてください。","title":"ネットワーク未接続"},)"
         R"({"t":1,"missing":"nothing.png"},{"t":1,"host":"sendEvent","args":["title","button",3]},)"
         R"({"t":1.05,"audio":"stopBackgroundMusic"}]})");
@@ -244,7 +252,7 @@ std::string describe(const std::vector<BattleStandIn::TouchRecord>& touches) {
     return text;
 }
 
-class SimBattleTest : public SimSessionTest {
+class SimSessionBattleTest : public SimSessionTest {
 protected:
     void SetUp() override {
         SimSessionTest::SetUp();
@@ -264,14 +272,15 @@ protected:
     engine::RefPtr<BattleStandIn> battle_;
 };
 
-TEST_F(SimBattleTest, ThrowStartsOnTheHeroineInWorldPoints) {
+TEST_F(SimSessionBattleTest, ThrowStartsOnTheHeroineInWorldPoints) {
     run({"throw 0.5w 0.8h"});
     EXPECT_EQ(describe(battle_->touches), "down(110,170) up(320,1024) ");
 }
 
-TEST_F(SimBattleTest, AutoplayAimsAtTheLowestVisibleEnemyEveryQuarterSecond) {
+TEST_F(SimSessionBattleTest, AutoplayAimsAtTheLowestVisibleEnemyEveryQuarterSecond) {
     battle_->addEnemy(50, 100, false);        // lowest, but hidden
     battle_->addEnemy(60, 150, true, false);  // low, but no enemy
+    battle_->addEnemy(65, -150, true);        // lowest, but below the screen
     engine::Node* low = battle_->addEnemy(70, 300, true);
     battle_->addEnemy(80, 400, true);
     run({"autoplay 0.5"});
@@ -289,11 +298,12 @@ TEST_F(SimBattleTest, AutoplayAimsAtTheLowestVisibleEnemyEveryQuarterSecond) {
         .front()
         ->fieldNode("enemyLayer")
         ->removeAllChildren();
+    battle_->addEnemy(90, 1250, true);  // still above the top of the screen
     run({"autoplay 1"});
     EXPECT_EQ(describe(battle_->touches), "");
 }
 
-TEST_F(SimBattleTest, QueriesReadTheRunningLayer) {
+TEST_F(SimSessionBattleTest, QueriesReadTheRunningLayer) {
     battle_->addEnemy(70, 300, true, true, 1003);
     EXPECT_EQ(jsonLine(query("state")), R"({"state":{"score":1200,"playing":true,"speed":2.5}})");
 
