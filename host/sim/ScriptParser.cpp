@@ -287,7 +287,7 @@ const char* ScriptParser::usage() {
   key back|menu                    the Android back or menu key
   background / foreground          the app leaves / returns to the screen
   purchase ok ID / purchase cancel a store purchase result arrives
-  autoplay SECONDS                 every 0.25 s, throws at the lowest enemy on the screen
+  autoplay SECONDS                 every 0.25 s, throws at the lowest visible enemy
   echo TEXT                        prints {"echo": TEXT}
   tree [PATH]                      prints {"tree": NODE}; PATH such as 36/0 or @enemyLayer/1003
   state                            prints {"state": {...}}, the running layer's fields

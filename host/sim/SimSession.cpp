@@ -381,17 +381,11 @@ SimSession::Outcome SimSession::autoplay(const SimCommand& command, std::string*
             if (enemies && heroinePosition(&fromX, &fromY)) {
                 const engine::Node* lowest = nullptr;
                 engine::Vec2 target;
-                engine::Size window = director()->winSize();
                 for (const engine::Node* enemy : enemies->children()) {
                     if (!enemy->isVisible() || std::string(enemy->className()) != "EnemySprite") {
                         continue;
                     }
-                    // An enemy still above the top (or gone past an edge) is out of a player's
-                    // sight and out of a finger's reach.
                     engine::Vec2 at = enemies->convertToWorldSpace(enemy->position());
-                    if (at.x < 0 || at.x > window.width || at.y < 0 || at.y > window.height) {
-                        continue;
-                    }
                     if (!lowest || at.y < target.y) {
                         lowest = enemy;
                         target = at;
