@@ -1,6 +1,7 @@
 #include "DesktopOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -88,6 +89,20 @@ bool parseDesktopOptions(const std::vector<std::string>& args, const std::string
             if (!value(&result.assetDir)) {
                 return false;
             }
+        } else if (arg == "--screenshot") {
+            std::string seconds;
+            if (!value(&seconds) || !value(&result.screenshotFile)) {
+                *error = "--screenshot wants SECONDS and a FILE.png";
+                return false;
+            }
+            char* end = nullptr;
+            const double parsed = std::strtod(seconds.c_str(), &end);
+            if (seconds.empty() || end != seconds.c_str() + seconds.size() || !(parsed >= 0) ||
+                parsed > 3600 || result.screenshotFile.empty()) {
+                *error = "--screenshot wants SECONDS from 0 to 3600 and a FILE.png, got '" + seconds + "'";
+                return false;
+            }
+            result.screenshotAfter = parsed;
         } else if (arg == "--scene") {
             if (i + 1 >= args.size()) {
                 *error = "--scene needs a scene name";
@@ -128,6 +143,7 @@ std::string desktopUsage(const std::vector<std::string>& sceneNames) {
            names +
            "\n"
            "  --assets DIR      the asset pack (default: the one of this build)\n"
+           "  --screenshot S F  after S seconds of game time save the window to F (PNG) and quit\n"
            "  --help            this text\n"
            "keys: Escape = back, F2 = menu; the mouse is the finger\n";
 }

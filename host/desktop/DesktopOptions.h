@@ -13,6 +13,10 @@ struct DesktopOptions {
     std::string serverUrl;  // empty: start the embedded game server
     std::string assetDir;
     std::vector<std::string> scene;  // empty: the splash, as on a phone
+    // --screenshot: after this many seconds of game time the window's frame is saved to
+    // screenshotFile and the game quits (a smoke test of the real window; negative: never).
+    double screenshotAfter = -1;
+    std::string screenshotFile;
     bool help = false;
 };
 

@@ -254,6 +254,8 @@ int play(DesktopOptions options) {
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
     bool running = true;
+    long framesShown = 0;
+    int exitStatus = 0;
     while (running && !director->isEnded()) {
         services.deliverPendingPurchases();
         SDL_Event event;
@@ -273,6 +275,15 @@ int play(DesktopOptions options) {
         }
         director->stepFrame(kFrameSeconds);
         renderer->renderFrame();
+        ++framesShown;
+        if (options.screenshotAfter >= 0 && framesShown * kFrameSeconds >= options.screenshotAfter - 1e-9) {
+            if (!renderer->savePng(options.screenshotFile)) {
+                std::cerr << "zelvoria: --screenshot: could not write " << options.screenshotFile << "\n";
+                exitStatus = 1;
+            }
+            running = false;
+            continue;
+        }
 
         const double seconds =
             director->animationInterval() > 0 ? director->animationInterval() : kFrameSeconds;
@@ -303,7 +314,7 @@ int play(DesktopOptions options) {
     sdlServices.reset();
     renderer.reset();
     SDL_DestroyWindow(window);
-    return 0;
+    return exitStatus;
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OptionsCase{{}, true, 450, 900, kDefaultData, "", {}},
                       OptionsCase{{"--size", "720x1280"}, true, 720, 1280, kDefaultData, "", {}},
                       fails({"--size", "720"}), fails({"--size", "720x"}), fails({"--size", "0x100"}),
-                      fails({"--size", "100x100junk"}), fails({"--size"}),
+                      fails({"--size", "100x100junk"}), fails({"--size"}), fails({"--screenshot"}),
+                      fails({"--screenshot", "2"}), fails({"--screenshot", "soon", "a.png"}),
+                      fails({"--screenshot", "-1", "a.png"}), fails({"--screenshot", "2", ""}),
                       OptionsCase{{"--data", "/tmp/z"}, true, 450, 900, "/tmp/z", "", {}},
                       OptionsCase{{"--server", "http://127.0.0.1:9000/"},
                                   true,
@@ -79,6 +81,16 @@ TEST(DesktopOptionsDataDir, FollowsAnAbsoluteXdgDataHomeOnly) {
     EXPECT_EQ(options.dataDir, "/var/xdg/zelvoria");
     ASSERT_TRUE(parseDesktopOptions({}, "/home/pico", "relative/xdg", "pack", &options, &error));
     EXPECT_EQ(options.dataDir, kDefaultData);
+}
+
+TEST(DesktopOptionsScreenshot, TakesSecondsOfGameTimeAndAFile) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(parseDesktopOptions({}, "/h", "", "pack", &options, &error));
+    EXPECT_LT(options.screenshotAfter, 0);
+    ASSERT_TRUE(parseDesktopOptions({"--screenshot", "1.5", "out.png"}, "/h", "", "pack", &options, &error));
+    EXPECT_DOUBLE_EQ(options.screenshotAfter, 1.5);
+    EXPECT_EQ(options.screenshotFile, "out.png");
 }
 
 TEST(DesktopOptionsHelp, IsRecognisedAndNamesTheScenes) {
