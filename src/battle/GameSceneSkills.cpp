@@ -285,6 +285,9 @@ void GameScene::skillEnd2() {
     removeChildByTag(kTagSkillOverlay);
     invisibleBalloon();
     thawBattle(*this);
+    // A timer still pending from an earlier placing would only take the new delay and keep its
+    // elapsed time, fading the new mines early: start it afresh.
+    unschedule(&GameScene::skill2BombRemove);
     scheduleOnce(&GameScene::skill2BombRemove, 10.0f);
     showPauseMenu(*this, true);
 }

@@ -197,6 +197,27 @@ TEST_F(SkillsTest, HeroineTwoPlacesAtMostTwentyBombsWhileTheBattleIsFrozen) {
     EXPECT_EQ(placedBombs(layer), 0);
 }
 
+TEST_F(SkillsTest, MinesOfASecondPlacingGetTheirFullTenSeconds) {
+    GameScene* layer = start(1);
+    const float xs[] = {0.3f * kW, 0.7f * kW};
+    for (float x : xs) {
+        pressSkill(layer);
+        frames(kCutIn);
+        down(x, 0.6f * kH);
+        up(x, 0.6f * kH);
+        frames(kPlacing + kCutIn);
+        // The first placing's timer is 8 s on when the second placing resumes play.
+        frames(60 * 8);
+    }
+    // 8 s after the second resumption nothing has started to fade.
+    ASSERT_EQ(placedBombs(layer), 2);
+    for (BombSprite* bomb : bombs(layer)) {
+        EXPECT_EQ(bomb->opacity(), 255);
+    }
+    frames(60 * 5 + 10);
+    EXPECT_EQ(placedBombs(layer), 0);
+}
+
 TEST_F(SkillsTest, APlacedBombGoesOffOnAnEnemyWithoutChargingTheGauge) {
     GameScene* layer = start(1);
     pressSkill(layer);
