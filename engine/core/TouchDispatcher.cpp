@@ -134,26 +134,23 @@ void TouchDispatcher::touchesEnded(float x, float y) {
         touchesCancelled(x, y);
         return;
     }
-    touch_->moveTo(Vec2{x, y});
-    RefPtr<Layer> claimer = std::move(claimer_);
-    RefPtr<Touch> touch = std::move(touch_);
-    if (claimer) {
-        dispatching_ = true;
-        claimer->onTouchEnded(touch.get());
-        finishDispatch();
-    }
+    endTouch(x, y, &Layer::onTouchEnded);
 }
 
 void TouchDispatcher::touchesCancelled(float x, float y) {
     if (!touch_) {
         return;
     }
+    endTouch(x, y, &Layer::onTouchCancelled);
+}
+
+void TouchDispatcher::endTouch(float x, float y, void (Layer::*hook)(Touch*)) {
     touch_->moveTo(Vec2{x, y});
     RefPtr<Layer> claimer = std::move(claimer_);
     RefPtr<Touch> touch = std::move(touch_);
     if (claimer) {
         dispatching_ = true;
-        claimer->onTouchCancelled(touch.get());
+        (claimer.get()->*hook)(touch.get());
         finishDispatch();
     }
 }

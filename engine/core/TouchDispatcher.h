@@ -52,6 +52,8 @@ private:
     };
     void apply(const Change& change);
     void finishDispatch();
+    // Hands the touch's last position to its claimer's ended or cancelled hook and forgets both.
+    void endTouch(float x, float y, void (Layer::*hook)(Touch*));
     void insert(Layer* layer, int priority);
 
     std::vector<Handler> handlers_;
