@@ -22,7 +22,8 @@ from concurrent.futures import ProcessPoolExecutor
 # The drawing modules are imported from the source folder, which must stay free of generated files.
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCES = ("generate.py", "pictures.py", "sounds.py")
+SOURCES = ("generate.py", "sounds.py") + tuple(
+    sorted(os.path.join("pictures", f) for f in os.listdir(os.path.join(HERE, "pictures")) if f.endswith(".py")))
 STAMP = ".zelvoria-pack.stamp"
 ASSET_ENDINGS = (".png", ".jpg", ".plist", ".fnt", ".mp3")
 PAD = 2  # pixels of clear space around every atlas frame, so filtering never bleeds a neighbour in

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "battle/GameScene.h"
+#include "scenes/CharaSelectLayer.h"
+#include "scenes/Title.h"
 
 namespace {
 
@@ -79,6 +81,12 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "battle") {
         return GameScene::sceneWithParam(numbers[0], numbers[1]);
+    }
+    if (name == "title") {
+        return Title::scene();
+    }
+    if (name == "chara-select") {
+        return CharaSelectLayer::sceneWithParam(0, numbers[0]);
     }
     // The other scenes are wired in here as their classes are built.
     return fail(error, "scene not built yet: " + name);

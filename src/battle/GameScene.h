@@ -167,8 +167,19 @@ public:
     // After a hit that left `enemy` alive: boss 1077 at 10 hp or less turns angry.
     void angryBoss(EnemySprite* enemy);
 
-    // Game life, results, quests, pause and continue (src/progression). Until those dialogs exist,
-    // the pause button and the three shop-menu callbacks do nothing (src/battle/GameSceneSaving.cpp).
+    // Game life (src/progression/GameSceneLife.cpp).
+    // Reads the saved hearts, builds the hearts display on the results frame and credits the time
+    // elapsed since the last save.
+    void loadGameLife();
+    // Spends one heart; false (and the refill dialog opened) when none is left.
+    bool useLife();
+
+    // Pause, continue and retire (src/progression/GameScenePause.cpp).
+    // Opens the soul shop from the continue offer or the heart refill dialog.
+    void buttonSoulPurchase(engine::Ref* sender);
+
+    // Results, quests, pause and continue (src/progression). Until those dialogs exist, the pause
+    // button and the three shop-menu callbacks do nothing (src/battle/GameSceneSaving.cpp).
     void buttonPauseCallback(engine::Ref* sender);
     virtual void buttonItemshopCloseCallback(engine::Ref* sender);
     virtual void buttonPurchaseSoulCallback(engine::Ref* sender);
