@@ -11,6 +11,7 @@ public:
 
     void field(const char* name, bool value) override { (*target_)[name] = value; }
     void field(const char* name, int value) override { (*target_)[name] = value; }
+    void field(const char* name, float value) override { (*target_)[name] = jsonNumber(value); }
     void field(const char* name, double value) override { (*target_)[name] = jsonNumber(value); }
     void field(const char* name, const std::string& value) override { (*target_)[name] = value; }
     using engine::FieldWriter::field;

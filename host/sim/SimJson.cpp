@@ -1,19 +1,48 @@
 #include "SimJson.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Whole values print without a fraction; -0 prints as 0. Null when the value is not whole.
+bool wholeNumber(double value, SimJson* out) {
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        *out = static_cast<int64_t>(value);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 SimJson jsonNumber(double value) {
     if (!std::isfinite(value)) {
         return nullptr;
     }
-    double rounded = std::round(value * 1000.0) / 1000.0;
-    if (rounded == 0) {
-        return 0;  // no "-0"
+    SimJson whole;
+    if (wholeNumber(value, &whole)) {
+        return whole;
     }
-    if (rounded == std::trunc(rounded) && std::fabs(rounded) < 1e15) {
-        return static_cast<int64_t>(rounded);
+    // The JSON library writes a double as its shortest round-trip decimal.
+    return value;
+}
+
+SimJson jsonNumber(float value) {
+    if (!std::isfinite(value)) {
+        return nullptr;
     }
-    return rounded;
+    SimJson whole;
+    if (wholeNumber(value, &whole)) {
+        return whole;
+    }
+    // The float's own shortest decimal, carried as the double nearest to it: that double's
+    // shortest decimal is the same text, so the line shows what the float holds.
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    *result.ptr = '\0';
+    return std::strtod(text, nullptr);
 }
 
 std::string jsonLine(const SimJson& value) {

@@ -39,7 +39,7 @@ void BombSprite::dumpFields(engine::FieldWriter& out) const {
     out.field("type", type);
     out.field("isMoving", isMoving);
     out.field("isSkill", isSkill);
-    out.field("bombDx", static_cast<double>(bombDx));
-    out.field("bombDy", static_cast<double>(bombDy));
+    out.field("bombDx", bombDx);
+    out.field("bombDy", bombDy);
     out.field("existFlag", existFlag);
 }

@@ -442,14 +442,14 @@ void GameScene::dumpFields(engine::FieldWriter& out) const {
     out.field("spawnCount", spawnCount);
     out.field("beatCount", beatCount);
     out.field("speedLevel", speedLevel);
-    out.field("spawnInterval", static_cast<double>(spawnInterval));
+    out.field("spawnInterval", spawnInterval);
     out.field("treasureCount", treasureCount);
     out.field("goldCount", goldCount);
     out.field("bigCount", bigCount);
     out.field("sweepCount", sweepCount);
     out.field("remoteCount", remoteCount);
     out.field("energyCount", energyCount);
-    out.field("bombSpeed", static_cast<double>(bombSpeed));
+    out.field("bombSpeed", bombSpeed);
     out.field("continueCost", continueCost);
     out.field("soulCount", soulCount);
     out.field("selectedBomb", selectedBomb);

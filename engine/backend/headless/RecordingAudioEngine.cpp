@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void RecordingAudioEngine::record(std::string op, std::string file, bool loop, double value) {
+void RecordingAudioEngine::record(std::string op, std::string file, bool loop, float value) {
     records_.push_back(Record{std::move(op), std::move(file), loop, value});
     if (listener_) {
         listener_(records_.back());

@@ -19,7 +19,7 @@ public:
         std::string op;
         std::string file;
         bool loop = false;
-        double value = 0;
+        float value = 0;  // a volume, as the game passed it
     };
     using Listener = std::function<void(const Record&)>;
 
@@ -56,7 +56,7 @@ public:
     bool areEffectsPaused() const { return effectsPaused_; }
 
 private:
-    void record(std::string op, std::string file = {}, bool loop = false, double value = 0);
+    void record(std::string op, std::string file = {}, bool loop = false, float value = 0);
 
     std::vector<Record> records_;
     Listener listener_;
