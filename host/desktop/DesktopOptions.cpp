@@ -60,6 +60,14 @@ bool parseDesktopOptions(const std::vector<std::string>& args, const std::string
         };
         if (arg == "--help" || arg == "-h") {
             result.help = true;
+        } else if (arg == "--version") {
+            result.version = true;
+        } else if (arg == "--record" || arg == "--replay") {
+            std::string* file = arg == "--record" ? &result.recordFile : &result.replayFile;
+            if (!value(file) || file->empty()) {
+                *error = arg + " needs a FILE";
+                return false;
+            }
         } else if (arg == "--size") {
             std::string text;
             if (!value(&text)) {
@@ -121,6 +129,14 @@ bool parseDesktopOptions(const std::vector<std::string>& args, const std::string
             return false;
         }
     }
+    if (!result.recordFile.empty() && !result.replayFile.empty()) {
+        *error = "--record and --replay cannot be used together";
+        return false;
+    }
+    if (!result.replayFile.empty() && !result.scene.empty()) {
+        *error = "--replay takes its scenes from the script; leave out --scene";
+        return false;
+    }
     if (result.dataDir.empty() || result.assetDir.empty()) {
         *error = "the data and asset folders must not be empty";
         return false;
@@ -144,6 +160,12 @@ std::string desktopUsage(const std::vector<std::string>& sceneNames) {
            "\n"
            "  --assets DIR      the asset pack (default: the one of this build)\n"
            "  --screenshot S F  after S seconds of game time save the window to F (PNG) and quit\n"
+           "                    (with --replay: when the script ends)\n"
+           "  --record FILE     write the session to FILE as a runner script, as it is played\n"
+           "                    (zelvoria-sim FILE or zelvoria --replay FILE play it again)\n"
+           "  --replay FILE     play a runner script back in the window (the mouse is ignored;\n"
+           "                    Space pauses, Right steps one frame, + and - change the speed)\n"
+           "  --version         the version\n"
            "  --help            this text\n"
-           "keys: Escape = back, F2 = menu; the mouse is the finger\n";
+           "keys: Escape = back, F2 = menu, F11 = full screen; the mouse is the finger\n";
 }

@@ -17,7 +17,12 @@ struct DesktopOptions {
     // screenshotFile and the game quits (a smoke test of the real window; negative: never).
     double screenshotAfter = -1;
     std::string screenshotFile;
+    // --record: the session is written to this file as a runner script as it is played.
+    std::string recordFile;
+    // --replay: a runner script is played back in the window instead of the player's input.
+    std::string replayFile;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv. `environmentHome` and `environmentXdgData` are $HOME and $XDG_DATA_HOME (empty when

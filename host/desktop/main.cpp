@@ -15,14 +15,21 @@
 
 #include "DesktopHostServices.h"
 #include "DesktopOptions.h"
+#include "FrameClock.h"
+#include "FramePacer.h"
 #include "GameServer.h"
 #include "HostSettings.h"
+#include "NodeJson.h"
+#include "ReplayPlayer.h"
 #include "SdlDesktopUi.h"
+#include "SessionRecorder.h"
+#include "SimJson.h"
 #include "app/AppLifecycle.h"
 #include "app/HostServices.h"
 #include "app/InAppBillingManager.h"
 #include "app/SceneCatalog.h"
 #include "app/ServerClock.h"
+#include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlServices.h"
@@ -32,6 +39,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SystemClock.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/core/TransitionScene.h"
+#include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 
 namespace {
@@ -44,85 +53,123 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// Mouse positions come in window coordinates, y down; the game wants points, y up. The design
-// resolution spans the whole window, however many pixels a high-density display gives it.
+// Mouse positions come in window coordinates, y down; the game wants points, y up. The game's
+// frame is letterboxed into the window, whatever its size and however many pixels a high-density
+// display gives it, so the mapping is read again from the window's size at every event.
 class PointerMapping {
 public:
-    PointerMapping(SDL_Window* window, engine::Size design) {
+    PointerMapping(SDL_Window* window, engine::Size design) : window_(window), design_(design) {}
+    engine::Letterbox box() const {
         int windowWide = 0;
         int windowHigh = 0;
-        SDL_GetWindowSize(window, &windowWide, &windowHigh);
-        scaleX_ = windowWide > 0 ? design.width / static_cast<float>(windowWide) : 1;
-        scaleY_ = windowHigh > 0 ? design.height / static_cast<float>(windowHigh) : 1;
-        height_ = design.height;
+        SDL_GetWindowSize(window_, &windowWide, &windowHigh);
+        return engine::Letterbox::fit(static_cast<float>(windowWide), static_cast<float>(windowHigh),
+                                      design_.width, design_.height);
     }
+    // False when (x, y) falls on a bar beside the game's picture.
+    bool inside(int x, int y) const { return box().contains(static_cast<float>(x), static_cast<float>(y)); }
     engine::Vec2 toPoints(int x, int y) const {
-        return {static_cast<float>(x) * scaleX_, height_ - static_cast<float>(y) * scaleY_};
+        engine::Vec2 p;
+        box().toDesign(static_cast<float>(x), static_cast<float>(y), &p.x, &p.y);
+        return p;
     }
 
 private:
-    float scaleX_ = 1;
-    float scaleY_ = 1;
-    float height_ = 0;
+    SDL_Window* window_;  // not owned
+    engine::Size design_;
 };
 
 // Background and foreground reach the game once each, however many window events say so.
 class Lifecycle {
 public:
+    explicit Lifecycle(SessionRecorder* recorder) : recorder_(recorder) {}
     void background() {
         if (!inBackground_) {
             inBackground_ = true;
+            if (recorder_) {
+                recorder_->command("background");
+            }
             appDidEnterBackground();
         }
     }
     void foreground() {
         if (inBackground_) {
             inBackground_ = false;
+            if (recorder_) {
+                recorder_->command("foreground");
+            }
             appWillEnterForeground();
         }
     }
     bool inBackground() const { return inBackground_; }
 
 private:
+    SessionRecorder* recorder_;  // not owned; null when nothing is recorded
     bool inBackground_ = false;
 };
 
 struct Input {
     bool fingerDown = false;
+    SessionRecorder* recorder = nullptr;  // not owned; null when nothing is recorded
 };
 
+void toggleFullscreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void touch(const Input& input, const char* verb, engine::Vec2 p) {
+    engine::TouchDispatcher& touches = engine::Director::instance()->touchDispatcher();
+    if (input.recorder) {
+        input.recorder->touch(verb, p.x, p.y);
+    }
+    if (verb[0] == 'd') {
+        touches.touchesBegan(p.x, p.y);
+    } else if (verb[0] == 'm') {
+        touches.touchesMoved(p.x, p.y);
+    } else {
+        touches.touchesEnded(p.x, p.y);
+    }
+}
+
 // Returns false when the player closed the window.
-bool handleEvent(const SDL_Event& event, const PointerMapping& pointer, Input& input, Lifecycle& lifecycle) {
+bool handleEvent(const SDL_Event& event, SDL_Window* window, const PointerMapping& pointer, Input& input,
+                 Lifecycle& lifecycle) {
     engine::Director* director = engine::Director::instance();
-    engine::TouchDispatcher& touches = director->touchDispatcher();
     switch (event.type) {
         case SDL_QUIT:
             return false;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && !input.fingerDown && !lifecycle.inBackground()) {
+            if (event.button.button == SDL_BUTTON_LEFT && !input.fingerDown && !lifecycle.inBackground() &&
+                pointer.inside(event.button.x, event.button.y)) {
                 input.fingerDown = true;
-                const engine::Vec2 p = pointer.toPoints(event.button.x, event.button.y);
-                touches.touchesBegan(p.x, p.y);
+                touch(input, "down", pointer.toPoints(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (input.fingerDown) {
-                const engine::Vec2 p = pointer.toPoints(event.motion.x, event.motion.y);
-                touches.touchesMoved(p.x, p.y);
+                touch(input, "move", pointer.toPoints(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && input.fingerDown) {
                 input.fingerDown = false;
-                const engine::Vec2 p = pointer.toPoints(event.button.x, event.button.y);
-                touches.touchesEnded(p.x, p.y);
+                touch(input, "up", pointer.toPoints(event.button.x, event.button.y));
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0 && !lifecycle.inBackground()) {
+            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+                toggleFullscreen(window);
+            } else if (event.key.repeat == 0 && !lifecycle.inBackground()) {
                 if (event.key.keysym.sym == SDLK_ESCAPE) {
+                    if (input.recorder) {
+                        input.recorder->command("key back");
+                    }
                     director->keypadDispatcher().dispatchBack();
                 } else if (event.key.keysym.sym == SDLK_F2) {
+                    if (input.recorder) {
+                        input.recorder->command("key menu");
+                    }
                     director->keypadDispatcher().dispatchMenu();
                 }
             }
@@ -132,9 +179,13 @@ bool handleEvent(const SDL_Event& event, const PointerMapping& pointer, Input& i
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (input.fingerDown) {
-                        // A finger that leaves with the app is a cancelled touch, as on a phone.
+                        // A finger that leaves with the app is a cancelled touch, as on a phone;
+                        // the runner knows it as the touch's end where it began to leave.
                         input.fingerDown = false;
-                        touches.touchesCancelled(0, 0);
+                        if (input.recorder) {
+                            input.recorder->touch("up", 0, 0);
+                        }
+                        director->touchDispatcher().touchesCancelled(0, 0);
                     }
                     lifecycle.background();
                     break;
@@ -150,6 +201,95 @@ bool handleEvent(const SDL_Event& event, const PointerMapping& pointer, Input& i
             break;
     }
     return true;
+}
+
+// What the player can do while a script plays: pause, step, change the speed, go full screen,
+// leave. Everything else, the mouse above all, is left alone so that the script alone drives the
+// game.
+struct ReplayControls {
+    static constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
+    int speed = 2;  // index into kSpeeds
+    bool paused = false;
+    int stepsAsked = 0;
+    double owed = 0;  // frames due at this speed, carried between display frames
+
+    // Returns false when the player closed the window or pressed Escape.
+    bool handle(const SDL_Event& event, SDL_Window* window) {
+        if (event.type == SDL_QUIT) {
+            return false;
+        }
+        if (event.type != SDL_KEYDOWN) {
+            return true;
+        }
+        switch (event.key.keysym.sym) {
+            case SDLK_ESCAPE:
+                return false;
+            case SDLK_F11:
+                toggleFullscreen(window);
+                break;
+            case SDLK_SPACE:
+                paused = !paused;
+                break;
+            case SDLK_RIGHT:
+                paused = true;
+                ++stepsAsked;
+                break;
+            case SDLK_PLUS:
+            case SDLK_EQUALS:
+            case SDLK_KP_PLUS:
+                speed = std::min(speed + 1, static_cast<int>(std::size(kSpeeds)) - 1);
+                break;
+            case SDLK_MINUS:
+            case SDLK_KP_MINUS:
+                speed = std::max(speed - 1, 0);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+    // How many script frames this display frame plays.
+    int framesNow() {
+        if (paused) {
+            const int steps = stepsAsked;
+            stepsAsked = 0;
+            return steps;
+        }
+        owed += kSpeeds[speed];
+        const int frames = static_cast<int>(owed);
+        owed -= frames;
+        return frames;
+    }
+    std::string title(bool finished) const {
+        char speedText[16];
+        std::snprintf(speedText, sizeof speedText, "%g", kSpeeds[speed]);
+        std::string text = std::string("Zelvoria: replay at ") + speedText + "x";
+        if (finished) {
+            return text + " (finished)";
+        }
+        return paused ? text + " (paused: Space plays, Right steps)" : text;
+    }
+};
+
+// The running layer's own fields, as the runner's `state` prints them.
+std::string runningLayerFields() {
+    engine::Scene* scene = engine::Director::instance()->runningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+        scene = transition->inScene();
+    }
+    if (!scene || scene->children().empty()) {
+        return "{}";
+    }
+    return jsonLine(NodeJson::fields(*scene->children().front()));
+}
+
+// A scene asked for is the one running before the first frame, as in the runner, so that a
+// recorded session and its replay start from the same frame.
+void settleScene() {
+    engine::Director* director = engine::Director::instance();
+    if (director->nextScene()) {
+        director->stepFrame(0);
+    }
 }
 
 std::string startServer(const DesktopOptions& options, const HostSettings& settings,
@@ -194,9 +334,24 @@ void fitDefaultSize(DesktopOptions* options) {
 
 int play(DesktopOptions options) {
     std::string error;
+    // A replay is played on the frame size it was recorded on.
+    ReplayPlayer replay;
+    const bool replaying = !options.replayFile.empty();
+    if (replaying) {
+        if (!ReplayPlayer::load(options.replayFile, &replay, &error)) {
+            std::cerr << "zelvoria: --replay " << error << "\n";
+            return 2;
+        }
+        if (replay.frameWide() > 0) {
+            options.width = replay.frameWide();
+            options.height = replay.frameHigh();
+            options.sizeGiven = true;
+        }
+    }
     fitDefaultSize(&options);
-    SDL_Window* window = SDL_CreateWindow("Zelvoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("Zelvoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
         return 1;
@@ -214,69 +369,195 @@ int play(DesktopOptions options) {
     director->setMessageBoxHandler(
         [&ui](const std::string& text, const std::string& title) { ui.showMessage(title, text); });
 
-    // The engine's services, as the Android host has them before the surface exists.
+    // The engine's services, as the Android host has them before the surface exists. A replay
+    // plays on a store of its own: the script brings the saved state it needs, and the player's
+    // own save is not touched.
     auto sdlServices = engine::installSdlServices();
-    auto store = engine::SqliteStore::open(options.dataDir + "/zelvoria.sqlite");
-    director->setStore(store.get());
+    std::unique_ptr<engine::SqliteStore> fileStore;
+    engine::MemoryStore replayStore;
+    if (replaying) {
+        director->setStore(&replayStore);
+    } else {
+        fileStore = engine::SqliteStore::open(options.dataDir + "/zelvoria.sqlite");
+        director->setStore(fileStore.get());
+    }
     auto audio = std::make_unique<engine::SdlAudioEngine>(
         [director](const std::string& name) { return director->fileSystem().fullPath(name); });
     director->setAudio(audio.get());
-    engine::SystemClock clock;
-    director->setClock(&clock);
+    // Recorded and replayed sessions keep the runner's clock, which moves with the frames.
+    engine::SystemClock systemClock;
+    std::unique_ptr<FrameClock> frameClock;
+    if (replaying || !options.recordFile.empty()) {
+        frameClock = std::make_unique<FrameClock>(systemClock.now());
+        director->setClock(frameClock->wallClock());
+    } else {
+        director->setClock(&systemClock);
+    }
+
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = SessionRecorder::create(options.recordFile, &error);
+        if (!recorder) {
+            std::cerr << "zelvoria: --record: " << error << "\n";
+            return 2;
+        }
+    }
 
     const HostSettings settings = HostSettings::load(options.dataDir + "/settings.ini");
     std::unique_ptr<GameServer> server;
     setServerBaseUrl(startServer(options, settings, &server));
+    if (server && frameClock) {
+        FrameClock* clock = frameClock.get();
+        server->setClock([clock] { return clock->serverTime(); });
+    } else if (frameClock && !options.recordFile.empty()) {
+        std::cerr << "zelvoria: --record with another game server: the runner's replay will answer the "
+                     "server's questions from its own clock\n";
+    }
 
+    SessionRecorder* recording = recorder.get();
     DesktopHostServices services(&ui, settings, options.dataDir,
-                                 {[](const std::string& id) { InAppBillingManager::onSuccess(id); },
-                                  [] { InAppBillingManager::onCancel(); }});
+                                 {[recording](const std::string& id) {
+                                      if (recording) {
+                                          recording->command("purchase ok " + SessionRecorder::quote(id));
+                                      }
+                                      InAppBillingManager::onSuccess(id);
+                                  },
+                                  [recording] {
+                                      if (recording) {
+                                          recording->command("purchase cancel");
+                                      }
+                                      InAppBillingManager::onCancel();
+                                  }});
     setHostServices(&services);
 
-    if (!store->openReport().ok) {
+    if (fileStore && !fileStore->openReport().ok) {
         // The player's progress could not be read; say what happened and play on a fresh store.
-        ui.showMessage("Zelvoria", store->openReport().message);
+        ui.showMessage("Zelvoria", fileStore->openReport().message);
     }
 
-    rendererNativeInit(renderer->pixelsWide(), renderer->pixelsHigh());
-    if (!options.scene.empty()) {
-        engine::RefPtr<engine::Scene> scene = SceneCatalog::create(options.scene, &error);
-        if (scene) {
-            director->replaceScene(scene);
-        } else {
-            std::cerr << "zelvoria: --scene: " << error << "; starting with the splash\n";
+    // The game lays itself out on the frame size it was started with; a resized window scales it.
+    auto launch = [&options] {
+        rendererNativeInit(options.width, options.height);
+        settleScene();
+    };
+    if (recorder) {
+        recorder->begin(options.width, options.height, frameClock->now(), director->store().entries(),
+                        options.scene);
+    }
+    if (!replaying) {
+        launch();
+        if (!options.scene.empty()) {
+            engine::RefPtr<engine::Scene> scene = SceneCatalog::create(options.scene, &error);
+            if (scene) {
+                director->replaceScene(scene);
+                settleScene();
+            } else {
+                std::cerr << "zelvoria: --scene: " << error << "; starting with the splash\n";
+            }
         }
     }
 
-    const PointerMapping pointer(window, director->winSize());
+    // One frame of 1/60 s: stepped when the game runs, only counted (the clock moves on) while it
+    // sits in the background.
+    int64_t framesPassed = 0;
+    auto passFrame = [&] {
+        ++framesPassed;
+        if (director->isAnimating()) {
+            director->stepFrame(kFrameSeconds);
+        }
+        if (frameClock) {
+            frameClock->framePassed();
+        }
+        if (recorder) {
+            recorder->framePassed();
+        }
+    };
+
+    const PointerMapping pointer(
+        window, engine::Size{static_cast<float>(options.width), static_cast<float>(options.height)});
     Input input;
-    Lifecycle lifecycle;
-    using Clock = std::chrono::steady_clock;
-    auto nextFrame = Clock::now();
+    input.recorder = recorder.get();
+    Lifecycle lifecycle(recorder.get());
+    ReplayControls controls;
+    std::string shownTitle;
+    bool replayReported = false;
+    FramePacer pacer(std::chrono::duration_cast<FramePacer::Clock::duration>(
+        std::chrono::duration<double>(kFrameSeconds)));
+    pacer.restart(FramePacer::Clock::now());
+    // The wall time the game went to the background, for the frames a recording counts meanwhile.
+    FramePacer::Clock::time_point backgroundSince;
+    int64_t backgroundFrames = -1;  // -1: not in the background
     bool running = true;
-    long framesShown = 0;
     int exitStatus = 0;
     while (running && !director->isEnded()) {
-        services.deliverPendingPurchases();
         SDL_Event event;
-        if (!director->isAnimating()) {
-            // In the background nothing steps; wait for the window to come back.
-            if (SDL_WaitEventTimeout(&event, 100) == 1) {
-                running = handleEvent(event, pointer, input, lifecycle);
+        if (replaying) {
+            while (running && SDL_PollEvent(&event) == 1) {
+                running = controls.handle(event, window);
             }
-            nextFrame = Clock::now();
+            for (int frames = controls.framesNow(); running && frames > 0 && !replay.finished(); --frames) {
+                if (!replay.playFrame(frameClock.get(), launch, passFrame, &error) && !error.empty()) {
+                    std::cerr << "zelvoria: --replay " << error << "\n";
+                    exitStatus = 2;
+                    running = false;
+                }
+            }
+            if (replay.finished() && !replayReported) {
+                // Where the script leaves the game, in the runner's words, for a bug report.
+                replayReported = true;
+                std::cout << "{\"state\":" << runningLayerFields() << "}" << std::endl;
+                if (options.screenshotAfter >= 0) {
+                    // Unattended: the picture is the end of the script, and the window closes.
+                    if (!renderer->savePng(options.screenshotFile)) {
+                        exitStatus = 1;
+                    }
+                    running = false;
+                }
+            }
+            const std::string title = controls.title(replay.finished());
+            if (title != shownTitle) {
+                SDL_SetWindowTitle(window, title.c_str());
+                shownTitle = title;
+            }
+        } else {
+            services.deliverPendingPurchases();
+            if (!director->isAnimating()) {
+                // In the background nothing steps; wait for the window to come back. A recording
+                // counts the frames that pass meanwhile, as the runner's clock would.
+                if (backgroundFrames < 0) {
+                    backgroundSince = FramePacer::Clock::now();
+                    backgroundFrames = 0;
+                }
+                const bool got = SDL_WaitEventTimeout(&event, 100) == 1;
+                if (frameClock) {
+                    const auto away =
+                        std::chrono::duration<double>(FramePacer::Clock::now() - backgroundSince);
+                    for (const auto due = static_cast<int64_t>(away.count() * 60); backgroundFrames < due;
+                         ++backgroundFrames) {
+                        passFrame();
+                    }
+                }
+                if (got) {
+                    running = handleEvent(event, window, pointer, input, lifecycle);
+                }
+                pacer.restart(FramePacer::Clock::now());
+                continue;
+            }
+            backgroundFrames = -1;
+            while (running && SDL_PollEvent(&event) == 1) {
+                running = handleEvent(event, window, pointer, input, lifecycle);
+            }
+            if (!running || !director->isAnimating()) {
+                continue;
+            }
+            passFrame();
+        }
+        if (!running) {
             continue;
         }
-        while (running && SDL_PollEvent(&event) == 1) {
-            running = handleEvent(event, pointer, input, lifecycle);
-        }
-        if (!running || !director->isAnimating()) {
-            continue;
-        }
-        director->stepFrame(kFrameSeconds);
         renderer->renderFrame();
-        ++framesShown;
-        if (options.screenshotAfter >= 0 && framesShown * kFrameSeconds >= options.screenshotAfter - 1e-9) {
+        const double gameSeconds = static_cast<double>(framesPassed) * kFrameSeconds;
+        if (!replaying && options.screenshotAfter >= 0 && gameSeconds >= options.screenshotAfter - 1e-9) {
             if (!renderer->savePng(options.screenshotFile)) {
                 std::cerr << "zelvoria: --screenshot: could not write " << options.screenshotFile << "\n";
                 exitStatus = 1;
@@ -287,19 +568,18 @@ int play(DesktopOptions options) {
 
         const double seconds =
             director->animationInterval() > 0 ? director->animationInterval() : kFrameSeconds;
-        const auto interval =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        nextFrame += interval;
-        const auto now = Clock::now();
-        if (nextFrame > now) {
-            std::this_thread::sleep_until(nextFrame);
-        } else if (now - nextFrame > interval * 5) {
-            // After a stall (a modal message box, a slow machine) the game does not race to catch up.
-            nextFrame = now;
+        pacer.setInterval(
+            std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(seconds)));
+        const auto next = pacer.frameShown(FramePacer::Clock::now());
+        if (next > FramePacer::Clock::now()) {
+            std::this_thread::sleep_until(next);
         }
     }
 
-    store->flush();
+    if (recorder) {
+        recorder->end(runningLayerFields());
+    }
+    director->store().flush();
     // The game's objects stay with the Director until the process ends; none of them may reach
     // the services below once these are gone.
     setHostServices(nullptr);
@@ -330,6 +610,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << desktopUsage(SceneCatalog::names());
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "zelvoria " ZELVORIA_VERSION "\n";
         return 0;
     }
 

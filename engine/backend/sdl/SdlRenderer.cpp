@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/Texture.h"
+#include "engine/backend/sdl/Letterbox.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -156,11 +157,21 @@ int SdlRenderer::pixelsHigh() const {
 void SdlRenderer::begin(Size designSize) {
     const float w = static_cast<float>(pixelsWide());
     const float h = static_cast<float>(pixelsHigh());
-    outputHigh_ = h;
-    scaleX_ = designSize.width > 0 ? w / designSize.width : 1;
-    scaleY_ = designSize.height > 0 ? h / designSize.height : 1;
+    // A window of another shape than the game's frame shows the whole game, bars beside it.
+    const Letterbox box = Letterbox::fit(w, h, designSize.width, designSize.height);
+    scaleX_ = box.scale;
+    scaleY_ = box.scale;
+    offsetX_ = box.x;
+    outputHigh_ = box.y + box.high;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (box.x >= 0.5f || box.y >= 0.5f) {
+        // Sprites that reach past the frame's edge stay out of the bars.
+        const SDL_Rect clip{static_cast<int>(box.x + 0.5f), static_cast<int>(box.y + 0.5f),
+                            static_cast<int>(box.wide + 0.5f), static_cast<int>(box.high + 0.5f)};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
 }
 
 void SdlRenderer::end() {
@@ -224,7 +235,7 @@ bool SdlRenderer::savePng(const std::string& path) {
 }
 
 SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
-    return SDL_FPoint{world.x * scaleX_, outputHigh_ - world.y * scaleY_};
+    return SDL_FPoint{offsetX_ + world.x * scaleX_, outputHigh_ - world.y * scaleY_};
 }
 
 SDL_Texture* SdlRenderer::makeTexture(const Image& image) {

@@ -15,7 +15,8 @@ class Node;
 
 // Draws the engine's scene graph with SDL_Renderer: into a window, or into an offscreen surface
 // through SDL's software renderer, which needs no display at all. World points (origin bottom
-// left) map onto the output so that the design resolution fills it.
+// left) map onto the output so that the design resolution fills it, scaled uniformly and centred
+// when the output has another shape (a resized window).
 class SdlRenderer : public Renderer {
 public:
     // `window` is not owned and must outlive the renderer. Null with the reason in *error when
@@ -64,7 +65,8 @@ private:
     uint64_t id_;
     float scaleX_ = 1;  // output pixels per point
     float scaleY_ = 1;
-    float outputHigh_ = 0;  // pixels, read once per frame
+    float offsetX_ = 0;     // pixels of the left bar, when the output is wider than the frame
+    float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
 };
 
 }  // namespace engine

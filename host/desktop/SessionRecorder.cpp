@@ -1,0 +1,116 @@
+#include "SessionRecorder.h"
+
+#include <charconv>
+
+namespace {
+
+// Frames without input are written at least this often, so that a crash loses under a second.
+constexpr int64_t kFramesPerFlush = 60;
+
+}  // namespace
+
+std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        *error = "cannot create " + path;
+        return nullptr;
+    }
+    return std::unique_ptr<SessionRecorder>(new SessionRecorder(file));
+}
+
+SessionRecorder::~SessionRecorder() {
+    std::fclose(file_);
+}
+
+void SessionRecorder::begin(int frameWide, int frameHigh, int64_t clockEpoch,
+                            const std::vector<engine::SettingsStore::Entry>& store,
+                            const std::vector<std::string>& scene) {
+    writeLine("# A session recorded by zelvoria. Play it again with `zelvoria-sim FILE` or");
+    writeLine("# `zelvoria --replay FILE`.");
+    writeLine("window " + std::to_string(frameWide) + " " + std::to_string(frameHigh));
+    writeLine("clock " + std::to_string(clockEpoch));
+    for (const engine::SettingsStore::Entry& entry : store) {
+        writeLine("store set " + quote(entry.key) + " " + engine::SettingsStore::typeName(entry.type) + " " +
+                  quote(entry.value));
+    }
+    if (scene.empty()) {
+        writeLine("launch");
+        return;
+    }
+    std::string line = "scene";
+    for (const std::string& word : scene) {
+        line += " " + quote(word);
+    }
+    writeLine(line);
+}
+
+void SessionRecorder::framePassed() {
+    ++frames_;
+    if (++pendingFrames_ >= kFramesPerFlush) {
+        writePendingFrames();
+    }
+}
+
+void SessionRecorder::touch(const char* verb, float x, float y) {
+    command(std::string(verb) + " " + number(x) + " " + number(y));
+}
+
+void SessionRecorder::command(const std::string& line) {
+    writePendingFrames();
+    writeLine(line);
+}
+
+void SessionRecorder::end(const std::string& finalFields) {
+    writePendingFrames();
+    writeLine("state");
+    writeLine("# the window ended with: " + finalFields);
+}
+
+std::string SessionRecorder::quote(const std::string& word) {
+    bool bare = !word.empty();
+    for (const char c : word) {
+        if (c == ' ' || c == '\t' || c == '"' || c == '#' || c == '\\' || c == '\n' || c == '\r') {
+            bare = false;
+        }
+    }
+    if (bare) {
+        return word;
+    }
+    std::string quoted = "\"";
+    for (const char c : word) {
+        switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            default:
+                quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string SessionRecorder::number(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+void SessionRecorder::writePendingFrames() {
+    if (pendingFrames_ > 0) {
+        writeLine("frames " + std::to_string(pendingFrames_));
+        pendingFrames_ = 0;
+    }
+}
+
+void SessionRecorder::writeLine(const std::string& line) {
+    // One write per line, flushed at once: a process killed between two lines leaves whole lines.
+    const std::string withEnd = line + "\n";
+    std::fwrite(withEnd.data(), 1, withEnd.size(), file_);
+    std::fflush(file_);
+}

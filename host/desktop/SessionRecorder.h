@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/store/SettingsStore.h"
+
+// Writes a session played in the window as a runner script, so that `zelvoria-sim FILE` plays
+// it again frame for frame: the frame size, the device clock and the saved state at the start,
+// then every input at the frame it reached the game, with `frames N` between. Each line reaches
+// the file as soon as it is written, and the frames that pass without input are written at
+// least once a second, so a crash leaves a replay of everything up to it.
+class SessionRecorder {
+public:
+    // Null with the reason in *error when the file cannot be created.
+    static std::unique_ptr<SessionRecorder> create(const std::string& path, std::string* error);
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // The script's opening: `window`, `clock`, one `store set` per saved key, then `launch` or the
+    // `scene` the game was started in (empty: the launch's own first scene).
+    void begin(int frameWide, int frameHigh, int64_t clockEpoch,
+               const std::vector<engine::SettingsStore::Entry>& store, const std::vector<std::string>& scene);
+    // One frame of 1/60 s has passed, stepped or (in the background) not.
+    void framePassed();
+    // A touch at a point of the game (points, origin bottom left); `verb` is down, move or up.
+    void touch(const char* verb, float x, float y);
+    // Any other command line, as the runner reads it (`key back`, `purchase ok soul.01`, ...).
+    void command(const std::string& line);
+    // The clean end: the frames still pending, then `state`, and the fields the window ended
+    // with as a comment, so that the runner's answer to `state` can be held against it.
+    void end(const std::string& finalFields);
+
+    int64_t frames() const { return frames_; }
+
+    // A word as the runner reads it back: bare when it is safe so, else quoted with escapes.
+    static std::string quote(const std::string& word);
+    // A float as the shortest decimal that reads back to the same float.
+    static std::string number(float value);
+
+private:
+    explicit SessionRecorder(std::FILE* file) : file_(file) {}
+    void writePendingFrames();
+    void writeLine(const std::string& line);
+
+    std::FILE* file_;  // owned
+    int64_t frames_ = 0;
+    int64_t pendingFrames_ = 0;
+};
