@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssetLocation.h"
 #include "DesktopHostServices.h"
 #include "DesktopOptions.h"
 #include "FrameClock.h"
@@ -603,8 +604,8 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!parseDesktopOptions(args, environment("HOME"), environment("XDG_DATA_HOME"), ZELVORIA_ASSET_DIR,
-                             &options, &error)) {
+    if (!parseDesktopOptions(args, environment("HOME"), environment("XDG_DATA_HOME"),
+                             defaultAssetDir(ZELVORIA_ASSET_DIR), &options, &error)) {
         std::cerr << "zelvoria: " << error << "\n";
         return 2;
     }

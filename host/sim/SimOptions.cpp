@@ -14,6 +14,8 @@ bool SimOptions::parse(int argc, const char* const* argv, const std::string& def
         std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             options->help = true;
+        } else if (arg == "--version") {
+            options->version = true;
         } else if (arg == "--quiet") {
             options->quiet = true;
         } else if (arg == "--assets" || arg == "--store") {
@@ -47,6 +49,7 @@ std::string SimOptions::usage() {
         "  --assets DIR   the asset pack (default: the one this build generated)\n"
         "  --store FILE   the settings store file (default: a fresh store in memory)\n"
         "  --quiet        no diagnostics on standard error\n"
+        "  --version      the version\n"
         "  SCRIPT | -     the script file, or standard input (the default)\n"
         "\n"
         "Exit status: 0 when the script ran to its end, 2 on a script error (printed as\n"

@@ -9,6 +9,7 @@ struct SimOptions {
     bool quiet = false;     // no diagnostics on standard error
     std::string script = "-";
     bool help = false;
+    bool version = false;
 
     // False with a message in *error for an unknown flag, a flag without its value or more than
     // one script. `defaultAssetDir` is the pack the build produced.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetLocation.h"
 #include "FdOutputBuffer.h"
 #include "ScriptParser.h"
 #include "ScriptTokenizer.h"
@@ -121,12 +122,17 @@ int main(int argc, char** argv) {
     try {
         SimOptions options;
         std::string error;
-        if (!SimOptions::parse(argc, argv, ZELVORIA_ASSET_DIR, &options, &error)) {
+        if (!SimOptions::parse(argc, argv, defaultAssetDir(ZELVORIA_ASSET_DIR), &options, &error)) {
             std::cerr << "zelvoria-sim: " << error << "\n\n" << SimOptions::usage();
             return kExitScriptError;
         }
         if (options.help) {
-            std::cout << SimOptions::usage();
+            std::cout << SimOptions::usage() << "\nThe asset pack used without --assets: " << options.assetDir
+                      << "\n";
+            return kExitOk;
+        }
+        if (options.version) {
+            std::cout << "zelvoria-sim " ZELVORIA_VERSION "\n";
             return kExitOk;
         }
         std::ifstream file;

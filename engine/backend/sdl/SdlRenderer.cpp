@@ -163,6 +163,9 @@ void SdlRenderer::begin(Size designSize) {
     scaleY_ = box.scale;
     offsetX_ = box.x;
     outputHigh_ = box.y + box.high;
+    // A window that changed size without telling the renderer (full screen on a server without a
+    // window manager) still gets drawn whole.
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
