@@ -496,6 +496,11 @@ void BombShopLayer::dumpFields(engine::FieldWriter& out) const {
     out.field("gridEnabled", grid != nullptr && grid->isEnabled());
     out.field("confirmOpen", getChildByTag(kConfirmTag) != nullptr);
     out.field("soulShopOpen", static_cast<bool>(soulShop));
+    int toasts = 0;
+    for (const engine::Node* child : children()) {
+        toasts += child->zOrder() == kPopupZ && child != soulShop.get() ? 1 : 0;
+    }
+    out.field("toasts", toasts);
 }
 
 engine::Node* BombShopLayer::fieldNode(const std::string& name) const {
