@@ -275,7 +275,10 @@ void ItemshopLayer::onSuccess(const std::string& productId) {
     SavedState::flush();
     buttonCancelLoadingCallback();
     buttonCancelComfirmCallback();
-    scheduleOnce(&ItemshopLayer::rebuildView, kRebuildDelay);
+    // Off the stage nobody sees the view, and a timer would keep the closed shop alive.
+    if (isRunning()) {
+        scheduleOnce(&ItemshopLayer::rebuildView, kRebuildDelay);
+    }
 }
 
 void ItemshopLayer::onCancel() {
@@ -309,12 +312,19 @@ void ItemshopLayer::buttonCancelComfirmCallback() {
 }
 
 void ItemshopLayer::menuCloseCallback(engine::Ref*) {
-    // Removing the shop may destroy it; a result still on its way is then credited by the bridge.
+    // A result still on its way is then credited by the bridge (see onExit).
     removeFromParentAndCleanup(true);
 }
 
 bool ItemshopLayer::onTouchBegan(engine::Touch*) {
     return true;
+}
+
+void ItemshopLayer::onExit() {
+    if (InAppBillingManager::delegate() == this) {
+        InAppBillingManager::setDelegate(nullptr);
+    }
+    engine::Layer::onExit();
 }
 
 std::string ItemshopLayer::productIdForPack(int pack) {

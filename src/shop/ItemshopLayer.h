@@ -60,6 +60,8 @@ public:
 
     // Claims every touch: nothing under the shop hears one while it is open.
     bool onTouchBegan(engine::Touch* touch) override;
+    // A shop off the stage hands the store's answers back to the bridge, which credits them.
+    void onExit() override;
 
     const char* className() const override { return "ItemshopLayer"; }
     void dumpFields(engine::FieldWriter& out) const override;
