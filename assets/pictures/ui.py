@@ -16,9 +16,6 @@ def draw_frame(ctx, w, h, recipe):
     rounded(ctx, 6, 6, w - 12, h - 12, 36)
     fill_stroke(ctx, vgrad(0, h, mix(light, (1, 1, 1), 0.3), dark), OUTLINE, 6)
     rounded(ctx, 22, 22, w - 44, h - 44, 24)
-    if style == "04":
-        fill_stroke(ctx, vgrad(0, h, (1, 1, 0.96, 0.97), (1, 0.95, 0.88, 0.97)), mix(dark, OUTLINE, 0.3), 3)
-        return
     fill_stroke(ctx, vgrad(0, h, (0.20, 0.15, 0.35, 0.92), (0.10, 0.08, 0.22, 0.95)), (1, 1, 1), 3)
     ctx.save()
     rounded(ctx, 22, 22, w - 44, h - 44, 24)

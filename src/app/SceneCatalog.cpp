@@ -5,6 +5,7 @@
 #include "battle/GameScene.h"
 #include "scenes/CharaSelectLayer.h"
 #include "scenes/Title.h"
+#include "shop/ShopStage.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ const std::vector<Entry>& entries() {
         {"voice-set", {"N"}},
         {"gallery-bgm", {}},
         {"comic", {"N"}},
+        {"soul-shop", {}},
+        {"bomb-shop", {}},
     };
     return list;
 }
@@ -87,6 +90,13 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "chara-select") {
         return CharaSelectLayer::sceneWithParam(0, numbers[0]);
+    }
+    // The shops are popups: for scripts and screenshots they open over an empty screen.
+    if (name == "soul-shop") {
+        return ShopStage::sceneWithShop(ShopStage::Shop::Soul);
+    }
+    if (name == "bomb-shop") {
+        return ShopStage::sceneWithShop(ShopStage::Shop::Bomb);
     }
     // The other scenes are wired in here as their classes are built.
     return fail(error, "scene not built yet: " + name);

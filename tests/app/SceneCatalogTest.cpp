@@ -24,7 +24,7 @@ TEST(SceneCatalog, ChecksNamesAndArguments) {
         EXPECT_EQ(SceneCatalog::create(words, &error), nullptr);
         EXPECT_EQ(error, message);
     }
-    EXPECT_EQ(SceneCatalog::names().size(), 10u);
+    EXPECT_EQ(SceneCatalog::names().size(), 12u);
 }
 
 }  // namespace
