@@ -226,6 +226,7 @@ void GalleryBgmLayer::dumpFields(engine::FieldWriter& out) const {
     out.field("soundFlag", soundFlag);
     out.field("canTouch", canTouch);
     out.field("popupMenu", static_cast<bool>(popupMenu));
+    out.field("entries", GalleryFrame::shownEntries(this, 1, kEntryCount));
 }
 
 engine::Node* GalleryBgmLayer::fieldNode(const std::string& name) const {

@@ -150,3 +150,17 @@ engine::RefPtr<engine::MenuItemSprite> GalleryFrame::createConditionItem(
     popUpAtCentre(item.get());
     return item;
 }
+
+std::string GalleryFrame::shownEntries(const engine::Layer* layer, int first, int last) {
+    std::string shown;
+    for (int tag = first; tag <= last; ++tag) {
+        const auto* entry = dynamic_cast<const engine::Sprite*>(layer->getChildByTag(tag));
+        if (entry == nullptr) {
+            shown += '-';
+            continue;
+        }
+        const bool on = entry->frameName().find("_on.") != std::string::npos;
+        shown += !on ? '0' : entry->getChildByTag(tag) != nullptr ? 'N' : '1';
+    }
+    return shown;
+}

@@ -74,6 +74,10 @@ public:
     static engine::RefPtr<engine::MenuItemSprite> createConditionItem(const std::string& text, float headingY,
                                                                       int z,
                                                                       engine::MenuItem::Callback callback);
+    // What the entries tagged first..last show, for the runner: one character each, '1' for an
+    // unlocked picture (its name ends in _on.png), '0' for a locked one, '-' where there is none;
+    // 'N' for an unlocked one that carries a child with its own tag (the "new" badge).
+    static std::string shownEntries(const engine::Layer* layer, int first, int last);
     // A popup item that pops up at the window centre: scale 0, then the shared pop-up action.
     static void popUpAtCentre(engine::Node* item);
 };

@@ -235,6 +235,7 @@ void GalleryIllustLayer::dumpFields(engine::FieldWriter& out) const {
     out.field("canTouch", canTouch);
     out.field("popupLayer", static_cast<bool>(popupLayer));
     out.field("popupMenu", static_cast<bool>(popupMenu));
+    out.field("thumbs", GalleryFrame::shownEntries(this, 1, kIllustCount));
 }
 
 engine::Node* GalleryIllustLayer::fieldNode(const std::string& name) const {

@@ -244,4 +244,11 @@ void GalleryVoiceDuetLayer::dumpFields(engine::FieldWriter& out) const {
     out.field("voiceSet", voiceSet);
     out.field("canTouch", canTouch);
     out.field("unlockedCount", unlockedCount);
+    // Condition popups on the screen (one, or two while the first still shrinks).
+    int popups = 0;
+    for (engine::Node* child : children()) {
+        popups += child->tag() == kPopupLayerTag ? 1 : 0;
+    }
+    out.field("popups", popups);
+    out.field("buttons", GalleryFrame::shownEntries(this, 1, VoiceEntry::kEntries));
 }

@@ -22,7 +22,7 @@ struct VoiceEntry {
 
     // "quest_voice_%02d_%02d_%02d" (set, chara, level): 0 locked, 1 new, 2 played.
     SavedState::IntKey key() const;
-    // "button_voice_%02d_%02d_on.png" / "_off.png" (chara, entry).
+    // "button_voice_%02d_%02d_on.png" or its _off twin (chara, entry).
     std::string buttonImage(bool unlocked) const;
     // "voice_gallery_%02d_%02d_%02d.mp3" (set, chara, level).
     std::string clip() const;
