@@ -114,8 +114,9 @@ def draw_voicebtn(ctx, w, h, recipe):
     g = GIRLS[int(c) + 1]
     if state == "on":
         draw_button(ctx, w, h, "button: :" + ("pink" if c == "0" else "blue"))
-        text(ctx, "♪ %sのボイス %s" % (g["name"], a), w / 2, h / 2 - 2, h * 0.36, (1, 1, 1), OUTLINE, 4,
-             max_w=w - 40)
+        # left of centre: the screen pins a "new" badge over the right end
+        text(ctx, "♪ %sのボイス %s" % (g["name"], a), w * 0.4, h / 2 - 2, h * 0.34, (1, 1, 1), OUTLINE, 4,
+             max_w=w * 0.62)
     else:
         draw_button(ctx, w, h, "button: :grey")
         text(ctx, "？？？  %s" % a, w / 2, h / 2 - 2, h * 0.38, (0.95, 0.95, 0.95), OUTLINE, 4, max_w=w - 40)
