@@ -25,7 +25,7 @@ engine::Director* director() {
     return engine::Director::instance();
 }
 
-// The one window height on which the background is lowered: the stripes then meet the tab bar.
+// The one window height for which the art has a layout of its own (the 640 x 960 phones).
 constexpr float kShortWindowHeight = 960;
 constexpr float kShortBackgroundY = 432;  // points from the bottom
 

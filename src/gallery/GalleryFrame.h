@@ -38,16 +38,18 @@ public:
     // the sound setting is on. Returns the window size.
     static engine::Size setUp(engine::Layer* layer);
     // "bg_gallery.jpg" (the atlas frame when its atlas is loaded, else the image file) at the
-    // window centre, lowered to y = 432 on a window exactly 960 high so the stripes meet the tab
-    // bar; z-order 0. Null when the picture is missing.
+    // window centre, or at y = 432 on a window exactly 960 high, where the art is laid out for
+    // that phone; z-order 0. The layer owns it (the pointer is valid while it stays there); null
+    // when the picture is missing.
     static engine::Sprite* addBackground(engine::Layer* layer, int tag);
     // The tab bar menu (back, illustrations, voices, music) at the origin, and the screen's
-    // heading sprite at (0.5w, headingY × h). Returns the menu, so a screen can add its own buttons
-    // to it; null when a tab picture is missing (the heading is then still added).
+    // heading sprite at (0.5w, headingY × h), both owned by the layer. Returns the menu (valid while
+    // the layer holds it), so a screen can add its own buttons to it; a missing picture leaves its
+    // button out, as the engine has reported it.
     static engine::Menu* addTabBar(engine::Layer* layer, const Tabs& tabs, const std::string& heading,
                                    float headingY);
     // A button of the tab bar's kind (one picture for both states) at fractions (fx, fy) of the
-    // window, added to `menu`.
+    // window, added to `menu`, which owns it.
     static void addButton(engine::Menu* menu, const std::string& picture, float fx, float fy,
                           engine::MenuItem::Callback callback);
 
@@ -59,7 +61,7 @@ public:
 
     // The nend icon ads under the entries: only on a window at least kAdMinHeight high and only
     // while the saved `adFlag` is set. AdStop hides and releases them on any tall window, whatever
-    // the flag says, as the host forgets icons it never made.
+    // the flag says.
     static void AdStart();
     static void AdStop();
 
@@ -70,7 +72,8 @@ public:
     // The body of a condition popup: a menu item of "daialog_frame_03.png" at the window centre
     // that pops up from scale 0, carrying the heading "text_condition.png" at (0.5, headingY) of
     // the frame and `text` in "HiraKakuProN-W6" at base size 48 at (0.5, 0.45), both at z-order
-    // `z` on it. Tapping anywhere on the frame calls `callback`. Null when the frame is missing.
+    // `z` on it. Tapping anywhere on the frame calls `callback`. The caller puts the item in its
+    // menu, which then owns it. Null when the frame is missing.
     static engine::RefPtr<engine::MenuItemSprite> createConditionItem(const std::string& text, float headingY,
                                                                       int z,
                                                                       engine::MenuItem::Callback callback);

@@ -134,7 +134,8 @@ bool GalleryVoiceDuetLayer::onTouchBegan(engine::Touch* touch) {
             continue;
         }
         if (state == 1) {
-            // Heard once: the mark stays until the next flush, like every gallery write.
+            // Heard once. Not flushed here: the next flush (at the latest when the app goes to the
+            // background) keeps it.
             SavedState::set(entry.key(), 2);
             button->removeChildByTag(a);
         }
