@@ -3,6 +3,11 @@
 #include <charconv>
 
 #include "battle/GameScene.h"
+#include "gallery/ComicLayer.h"
+#include "gallery/GalleryBgmLayer.h"
+#include "gallery/GalleryIllustLayer.h"
+#include "gallery/GalleryVoiceDuetLayer.h"
+#include "gallery/GalleryVoiceLayer.h"
 #include "scenes/CharaSelectLayer.h"
 #include "scenes/Title.h"
 #include "shop/ShopStage.h"
@@ -97,6 +102,24 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "bomb-shop") {
         return ShopStage::sceneWithShop(ShopStage::Shop::Bomb);
+    }
+    if ((name == "voice-set" || name == "comic") && (numbers[0] < 1 || numbers[0] > 5)) {
+        return fail(error, name + ": N must be 1 to 5, not " + words[1]);
+    }
+    if (name == "gallery-illust") {
+        return GalleryIllustLayer::scene();
+    }
+    if (name == "gallery-voice") {
+        return GalleryVoiceLayer::scene();
+    }
+    if (name == "voice-set") {
+        return GalleryVoiceDuetLayer::sceneWithParam(numbers[0]);
+    }
+    if (name == "gallery-bgm") {
+        return GalleryBgmLayer::scene();
+    }
+    if (name == "comic") {
+        return ComicLayer::sceneWithParam(numbers[0]);
     }
     // The other scenes are wired in here as their classes are built.
     return fail(error, "scene not built yet: " + name);

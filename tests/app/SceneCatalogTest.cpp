@@ -15,8 +15,9 @@ TEST(SceneCatalog, ChecksNamesAndArguments) {
         {{"battle", "2", "1"}, "battle: CHARA must be 0 or 1, not 2"},
         {{"comic"}, "usage: comic N"},
         {{"title", "now"}, "usage: title"},
+        {{"voice-set", "0"}, "voice-set: N must be 1 to 5, not 0"},
+        {{"comic", "6"}, "comic: N must be 1 to 5, not 6"},
         // Well-formed requests for scenes that do not exist yet.
-        {{"voice-set", "3"}, "scene not built yet: voice-set"},
         {{"splash"}, "scene not built yet: splash"},
     };
     for (const auto& [words, message] : cases) {
