@@ -201,15 +201,16 @@ GameLife::RefillDialog GameLife::createRefillDialog(engine::MenuItem::Callback s
     if (auto plate = Dialog::createPicture("label_soul.png")) {
         Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
         frame->addChild(plate.get());
-        if (auto souls = engine::LabelTTF::create(std::to_string(SavedState::get(SavedState::soulKey)), "arial",
-                                                  TextSize::forBase(48 * 1.2f))) {
+        if (auto souls = engine::LabelTTF::create(std::to_string(SavedState::get(SavedState::soulKey)),
+                                                  "arial", TextSize::forBase(48 * 1.2f))) {
             souls->setColor(engine::Color3B{255, 255, 255});
             Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
             plate->addChild(souls.get());
             dialog.soulCountLabel = souls.get();
         }
     }
-    if (auto question = engine::LabelTTF::create("ハートを全回復しますか？", "HiraKakuProN-W6", TextSize::forBase(48))) {
+    if (auto question =
+            engine::LabelTTF::create("ハートを全回復しますか？", "HiraKakuProN-W6", TextSize::forBase(48))) {
         question->setColor(engine::Color3B{255, 255, 0});
         Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
         frame->addChild(question.get());
@@ -244,8 +245,8 @@ engine::RefPtr<engine::Sprite> GameLife::createShortageNotice() {
     }
     const engine::Size win = engine::Director::instance()->winSize();
     notice->setPosition(0.5f * win.width, 0.5f * win.height);
-    if (auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。", "HiraKakuProN-W6",
-                                             TextSize::forBase(48))) {
+    if (auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
+                                             "HiraKakuProN-W6", TextSize::forBase(48))) {
         Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
         notice->addChild(text.get());
     }

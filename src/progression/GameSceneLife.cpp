@@ -20,8 +20,8 @@ const GameLife::Variant& kVariant = GameLife::kBattle;
 
 GameLife::Labels labelsOf(const GameScene& scene) {
     return {scene.heartCountLabel.get(),
-            {scene.timerDigitLabels[0].get(), scene.timerDigitLabels[1].get(), scene.timerDigitLabels[2].get(),
-             scene.timerDigitLabels[3].get()},
+            {scene.timerDigitLabels[0].get(), scene.timerDigitLabels[1].get(),
+             scene.timerDigitLabels[2].get(), scene.timerDigitLabels[3].get()},
             scene.timerColonLabel.get(),
             scene.fullLabel.get()};
 }

@@ -49,8 +49,8 @@ constexpr float kTransition = 1.0f;
 
 GameLife::Labels labelsOf(const CharaSelectLayer& layer) {
     return {layer.heartCountLabel.get(),
-            {layer.timerDigitLabels[0].get(), layer.timerDigitLabels[1].get(), layer.timerDigitLabels[2].get(),
-             layer.timerDigitLabels[3].get()},
+            {layer.timerDigitLabels[0].get(), layer.timerDigitLabels[1].get(),
+             layer.timerDigitLabels[2].get(), layer.timerDigitLabels[3].get()},
             layer.timerColonLabel.get(),
             layer.fullLabel.get()};
 }
@@ -188,7 +188,8 @@ void CharaSelectLayer::chooseHeroine(int chosen) {
 
     const engine::Size visible = Director::instance()->visibleSize();
     auto overlay = engine::DrawNode::create();
-    const engine::Vec2 corners[4] = {{0, 0}, {0, visible.height}, {visible.width, visible.height}, {visible.width, 0}};
+    const engine::Vec2 corners[4] = {
+        {0, 0}, {0, visible.height}, {visible.width, visible.height}, {visible.width, 0}};
     overlay->drawPolygon(corners, 4, engine::Color4F{0, 0, 0, 0.5f}, 1, engine::Color4F{0, 0, 0, 1});
     addChild(overlay.get(), 2);
 
@@ -198,7 +199,8 @@ void CharaSelectLayer::chooseHeroine(int chosen) {
     if (picture != nullptr) {
         const float step = (chosen == 0 ? 0.245f : -0.245f) * winSize.width;
         picture->runAction(engine::Sequence::create({
-            engine::Spawn::create({engine::FadeIn::create(kStepForward), engine::ScaleTo::create(kStepForward, 1.0f),
+            engine::Spawn::create({engine::FadeIn::create(kStepForward),
+                                   engine::ScaleTo::create(kStepForward, 1.0f),
                                    engine::MoveBy::create(kStepForward, engine::Vec2{step, 0})}),
             engine::CallFunc::create([this, chosen] { chosen == 0 ? skillCutInSE1() : skillCutInSE2(); }),
             engine::DelayTime::create(kVoiceHold),
@@ -329,10 +331,10 @@ void CharaSelectLayer::lifeTimer(float /*dt*/) {
 bool CharaSelectLayer::useLife() {
     if (lifeCount == 0) {
         enableMenus(false);
-        GameLife::RefillDialog dialog =
-            GameLife::createRefillDialog([this](engine::Ref* sender) { soulPurchase(sender); },
-                                         [this](engine::Ref* sender) { lifePurchase(sender); },
-                                         [this](engine::Ref* sender) { buttonCancelComfirmCallback(sender); });
+        GameLife::RefillDialog dialog = GameLife::createRefillDialog(
+            [this](engine::Ref* sender) { soulPurchase(sender); },
+            [this](engine::Ref* sender) { lifePurchase(sender); },
+            [this](engine::Ref* sender) { buttonCancelComfirmCallback(sender); });
         addChild(dialog.layer.get(), kVariant.dialogZ, kVariant.dialogTag);
         lifeDialogMenu = dialog.menu;
         soulCountLabel = dialog.soulCountLabel;
@@ -424,8 +426,9 @@ void CharaSelectLayer::onEnter() {
 void CharaSelectLayer::onExit() {
     unschedule(&CharaSelectLayer::lifeTimer);
     setTouchEnabled(false);
-    engine::Node* display[] = {fullLabel.get(),           heartCountLabel.get(),     timerDigitLabels[0].get(),
-                               timerDigitLabels[1].get(), timerDigitLabels[2].get(), timerDigitLabels[3].get(),
+    engine::Node* display[] = {fullLabel.get(),           heartCountLabel.get(),
+                               timerDigitLabels[0].get(), timerDigitLabels[1].get(),
+                               timerDigitLabels[2].get(), timerDigitLabels[3].get(),
                                timerColonLabel.get()};
     for (engine::Node* node : display) {
         if (node != nullptr) {
@@ -449,6 +452,19 @@ void CharaSelectLayer::dumpFields(engine::FieldWriter& out) const {
     out.field("backMenuEnabled", backMenu && backMenu->isEnabled());
     out.field("lifeDialogMenu", static_cast<bool>(lifeDialogMenu));
     out.field("lifeTimer", isScheduled(&CharaSelectLayer::lifeTimer));
+    // The hearts display as the player reads it: "3/5", the timer's four digits around the
+    // colon ("01:39", empty digits before the first tick) and which of timer and FULL shows.
+    out.field("heartCountText", heartCountLabel ? heartCountLabel->string() : std::string());
+    std::string timer;
+    for (size_t i = 0; i < timerDigitLabels.size(); ++i) {
+        if (i == 2) {
+            timer += ":";
+        }
+        timer += timerDigitLabels[i] ? timerDigitLabels[i]->string() : std::string();
+    }
+    out.field("timerText", timer);
+    out.field("timerVisible", timerColonLabel && timerColonLabel->isVisible());
+    out.field("fullVisible", fullLabel && fullLabel->isVisible());
 }
 
 engine::Node* CharaSelectLayer::fieldNode(const std::string& name) const {
