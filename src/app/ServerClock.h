@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,26 @@ std::string serverUrl(const std::string& path);
 // Told of every request after it ends, with its URL and result; the headless runner logs these.
 // Empty to stop.
 void setRequestObserver(std::function<void(const std::string& url, bool ok)> observer);
+
+// What the game makes of the two answers. The body checks are pure so that every reader (the
+// hearts, the login bonus, a fuzz target) applies the same ones.
+class ServerClock {
+public:
+    ServerClock() = delete;
+
+    // The seconds since the Unix epoch a time answer states: leading white space, an optional
+    // sign, then the digits up to the first other character. A body with no digits, a value of
+    // 0 or less, or one past the range of a long long is no answer (an error page, a proxy's
+    // notice), and yields nullopt.
+    static std::optional<long long> parseUnixTime(const std::string& body);
+    // A day answer is exactly eight decimal digits (year, month, day: "20260101") and nothing
+    // else; anything else yields nullopt.
+    static std::optional<std::string> parseDay(const std::string& body);
+
+    struct TimeAnswer {
+        std::string body;  // verbatim, as it is kept in the saved state
+        long long seconds;
+    };
+    // Asks the time endpoint; nullopt when the server did not answer or answered no time.
+    static std::optional<TimeAnswer> askUnixTime();
+};

@@ -173,6 +173,15 @@ public:
     void loadGameLife();
     // Spends one heart; false (and the refill dialog opened) when none is left.
     bool useLife();
+    // Writes the hearts and the reference time of this moment; flushes.
+    void saveGameLife();
+    // Credits `elapsedSeconds` of recovery and runs the heart timer while the set is not full.
+    void recoveryTime(int elapsedSeconds);
+    // The heart timer, every 1.0 s while fewer than five hearts are there.
+    void lifeTimer(float dt);
+    // "Yes" and "no" of the refill dialog.
+    void buttonLifePurchase(engine::Ref* sender);
+    void buttonDismissCallback2(engine::Ref* sender);
 
     // Pause, continue and retire (src/progression/GameScenePause.cpp).
     // Opens the soul shop from the continue offer or the heart refill dialog.

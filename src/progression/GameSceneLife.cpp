@@ -1,8 +1,169 @@
-#include "battle/GameScene.h"
+#include <algorithm>
+#include <climits>
 
-// Stand-ins until the hearts are built: a battle always has a heart to spend.
-void GameScene::loadGameLife() {}
+#include "app/Dialog.h"
+#include "app/SavedState.h"
+#include "battle/GameScene.h"
+#include "engine/core/LabelBMFont.h"
+#include "engine/core/LabelTTF.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Menu.h"
+#include "engine/core/Sprite.h"
+#include "progression/GameLife.h"
+
+// The hearts as the results show them: on the results frame, and spent by retry. The rules and
+// the places where character select differs are in GameLife.
+
+namespace {
+
+const GameLife::Variant& kVariant = GameLife::kBattle;
+
+GameLife::Labels labelsOf(const GameScene& scene) {
+    return {scene.heartCountLabel.get(),
+            {scene.timerDigitLabels[0].get(), scene.timerDigitLabels[1].get(),
+             scene.timerDigitLabels[2].get(), scene.timerDigitLabels[3].get()},
+            scene.timerColonLabel.get(),
+            scene.fullLabel.get()};
+}
+
+}  // namespace
+
+void GameScene::loadGameLife() {
+    // The display belongs on the results frame; without one (a battle closed some other way) it
+    // goes on the battle layer so the hearts still count.
+    engine::Node* parent = resultFrame ? static_cast<engine::Node*>(resultFrame.get()) : this;
+    if (auto heart = GameLife::createPicture(kVariant, "heart.png")) {
+        Dialog::placeIn(heart.get(), parent, 0.5f, 0.94f);
+        parent->addChild(heart.get());
+        heartIcon = heart.get();
+    }
+    const GameLife::Hearts hearts = GameLife::read(kVariant);
+    lifeCount = hearts.lifeCount;
+    leftTime = hearts.leftTime;
+    const long long elapsed = GameLife::elapsedSinceSave();
+
+    if (auto label = engine::LabelBMFont::create(GameLife::countText(lifeCount), "number_heart.fnt")) {
+        Dialog::placeIn(label.get(), parent, 0.65f, 0.935f);
+        parent->addChild(label.get(), 13);
+        heartCountLabel = label.get();
+    }
+    const float digitX[4] = {0.79f, 0.83f, 0.91f, 0.95f};
+    for (size_t i = 0; i < timerDigitLabels.size(); ++i) {
+        if (auto digit = engine::LabelBMFont::create("", "number_score.fnt")) {
+            Dialog::placeIn(digit.get(), parent, digitX[i], 0.94f);
+            parent->addChild(digit.get(), 13);
+            timerDigitLabels[i] = digit.get();
+        }
+    }
+    if (auto colon = engine::LabelBMFont::create(":", "number_score.fnt")) {
+        Dialog::placeIn(colon.get(), parent, 0.87f, 0.94f);
+        parent->addChild(colon.get(), 13);
+        timerColonLabel = colon.get();
+    }
+    if (auto full = GameLife::createPicture(kVariant, "text_full.png")) {
+        Dialog::placeIn(full.get(), parent, 0.87f, 0.94f);
+        full->setVisible(false);
+        parent->addChild(full.get(), 13);
+        fullLabel = full.get();
+    }
+    recoveryTime(static_cast<int>(std::min<long long>(elapsed, INT_MAX)));
+}
+
+void GameScene::saveGameLife() {
+    GameLife::save({lifeCount, leftTime});
+}
+
+void GameScene::recoveryTime(int elapsedSeconds) {
+    const GameLife::Hearts hearts = GameLife::credit({lifeCount, leftTime}, elapsedSeconds);
+    lifeCount = hearts.lifeCount;
+    leftTime = hearts.leftTime;
+    // The count shows the credited hearts at once, not the ones read before the credit.
+    GameLife::showCount(labelsOf(*this), lifeCount);
+    if (lifeCount < GameLife::kMaxLife) {
+        schedule(&GameScene::lifeTimer, 1.0f);
+    } else {
+        GameLife::showFull(labelsOf(*this), true);
+    }
+}
+
+void GameScene::lifeTimer(float /*dt*/) {
+    const int passage = SavedState::get(SavedState::passageTime);
+    if (passage >= 1) {
+        SavedState::set(SavedState::passageTime, 0);
+        unschedule(&GameScene::lifeTimer);
+        recoveryTime(passage);
+    } else {
+        const int before = lifeCount;
+        const GameLife::Hearts hearts = GameLife::tick({lifeCount, leftTime});
+        lifeCount = hearts.lifeCount;
+        leftTime = hearts.leftTime;
+        if (lifeCount != before) {
+            GameLife::showCount(labelsOf(*this), lifeCount);
+            if (lifeCount >= GameLife::kMaxLife) {
+                unschedule(&GameScene::lifeTimer);
+                GameLife::showFull(labelsOf(*this), true);
+            }
+        }
+        GameLife::showTime(labelsOf(*this), leftTime);
+    }
+    saveGameLife();
+}
 
 bool GameScene::useLife() {
+    if (lifeCount == 0) {
+        if (resultMenu) {
+            resultMenu->setEnabled(false);
+        }
+        GameLife::RefillDialog dialog =
+            GameLife::createRefillDialog([this](engine::Ref* sender) { buttonSoulPurchase(sender); },
+                                         [this](engine::Ref* sender) { buttonLifePurchase(sender); },
+                                         [this](engine::Ref* sender) { buttonDismissCallback2(sender); });
+        addChild(dialog.layer.get(), kVariant.dialogZ, kVariant.dialogTag);
+        lifeDialogMenu = dialog.menu;
+        soulCountLabel = dialog.soulCountLabel;
+        return false;
+    }
+    const GameLife::Spent spent = GameLife::spend({lifeCount, leftTime}, kVariant);
+    lifeCount = spent.hearts.lifeCount;
+    leftTime = spent.hearts.leftTime;
+    if (spent.startsCountdown) {
+        GameLife::showFull(labelsOf(*this), false);
+        // The fresh 15:00 shows at once instead of empty digits for the first second.
+        GameLife::showTime(labelsOf(*this), leftTime);
+        schedule(&GameScene::lifeTimer, 1.0f);
+    }
+    GameLife::showCount(labelsOf(*this), lifeCount);
+    saveGameLife();
     return true;
+}
+
+void GameScene::buttonLifePurchase(engine::Ref* /*sender*/) {
+    int souls = 0;
+    if (!GameLife::payRefill(&souls)) {
+        if (auto notice = GameLife::createShortageNotice()) {
+            addChild(notice.get(), kVariant.noticeZ);
+        }
+        return;
+    }
+    if (soulCountLabel) {
+        soulCountLabel->setString(std::to_string(souls));
+    }
+    // The battle's purse follows the store, or a continue paid after this would write the three
+    // souls back when the battle closes.
+    soulCount = souls;
+    unschedule(&GameScene::lifeTimer);
+    lifeCount = GameLife::kMaxLife;
+    leftTime = GameLife::kRecoverySeconds;
+    GameLife::showCount(labelsOf(*this), lifeCount);
+    GameLife::showTime(labelsOf(*this), leftTime);
+    GameLife::showFull(labelsOf(*this), true);
+    GameLife::storeRefill();
+    buttonDismissCallback2(nullptr);
+}
+
+void GameScene::buttonDismissCallback2(engine::Ref* /*sender*/) {
+    if (resultMenu) {
+        resultMenu->setEnabled(true);
+    }
+    removeChildByTag(kVariant.dialogTag, true);
 }

@@ -1,0 +1,272 @@
+#include "progression/GameLife.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "app/Animation.h"
+#include "app/Dialog.h"
+#include "app/SavedState.h"
+#include "app/ServerClock.h"
+#include "app/TextSize.h"
+#include "engine/core/Director.h"
+#include "engine/core/LabelBMFont.h"
+#include "engine/core/LabelTTF.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItemSprite.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/WallClock.h"
+
+namespace {
+
+// The one time source of a save or a load: the server's answer, else the device clock.
+struct Reference {
+    long long seconds;
+    std::string text;  // what "unixTime" keeps
+    bool fromServer;
+};
+
+Reference referenceNow() {
+    if (std::optional<ServerClock::TimeAnswer> answer = ServerClock::askUnixTime()) {
+        // localTime is a 32-bit key: a time it cannot hold is not one this game can keep.
+        if (answer->seconds <= INT_MAX) {
+            return {answer->seconds, answer->body, true};
+        }
+    }
+    const long long device = engine::Director::instance()->clock().now();
+    return {device, std::to_string(device), false};
+}
+
+// Leading-decimal reading of the stored "unixTime": a value never stored ("0") or unreadable
+// counts as 0, so the whole epoch has elapsed and the hearts are full.
+long long storedUnixTime() {
+    const std::string text = SavedState::get(SavedState::unixTime);
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+void setText(engine::LabelBMFont* label, const std::string& text) {
+    if (label != nullptr) {
+        label->setString(text);
+    }
+}
+
+void setVisible(engine::Node* node, bool visible) {
+    if (node != nullptr) {
+        node->setVisible(visible);
+    }
+}
+
+}  // namespace
+
+const GameLife::Variant GameLife::kBattle{
+    .countsUnclosedBattle = false,
+    .picturesFromAtlas = false,
+    .spendsOutsideRange = false,
+    .dialogZ = 16,
+    .dialogTag = 14,
+    .noticeZ = 17,
+};
+
+const GameLife::Variant GameLife::kCharaSelect{
+    .countsUnclosedBattle = true,
+    .picturesFromAtlas = true,
+    .spendsOutsideRange = true,
+    .dialogZ = 5,
+    .dialogTag = 3,
+    .noticeZ = 6,
+};
+
+GameLife::Hearts GameLife::read(const Variant& variant) {
+    Hearts hearts{SavedState::get(SavedState::lifeCount), SavedState::get(SavedState::leftTime)};
+    // A heart spent on a battle that never closed (the game was killed in it) is given back
+    // here; the extra is clamped away again when the set is full.
+    if (variant.countsUnclosedBattle && SavedState::get(SavedState::gameKey)) {
+        hearts.lifeCount += 1;
+    }
+    return hearts;
+}
+
+long long GameLife::elapsedSinceSave() {
+    const Reference now = referenceNow();
+    const long long since =
+        now.fromServer ? storedUnixTime() : static_cast<long long>(SavedState::get(SavedState::localTime));
+    // A stored time ahead of the present (the device clock ran ahead at an offline save) credits
+    // nothing rather than taking hearts away.
+    return std::max(0LL, now.seconds - since);
+}
+
+void GameLife::save(const Hearts& hearts) {
+    SavedState::set(SavedState::lifeCount, hearts.lifeCount);
+    SavedState::set(SavedState::leftTime, hearts.leftTime);
+    const Reference now = referenceNow();
+    SavedState::set(SavedState::unixTime, now.text);
+    SavedState::set(SavedState::localTime, static_cast<int>(std::clamp<long long>(now.seconds, 0, INT_MAX)));
+    SavedState::flush();
+}
+
+GameLife::Hearts GameLife::credit(Hearts hearts, long long elapsedSeconds) {
+    const long long elapsed = std::max(0LL, elapsedSeconds);
+    const long long count = hearts.lifeCount + elapsed / kRecoverySeconds;
+    if (count >= kMaxLife) {
+        return {kMaxLife, 0};
+    }
+    hearts.lifeCount = static_cast<int>(count);
+    hearts.leftTime -= static_cast<int>(elapsed % kRecoverySeconds);
+    return hearts;
+}
+
+GameLife::Hearts GameLife::tick(Hearts hearts) {
+    hearts.leftTime -= 1;
+    if (hearts.leftTime <= 0) {
+        // Only one heart per tick: a deficit beyond it is not carried over.
+        hearts.lifeCount += 1;
+        hearts.leftTime = hearts.lifeCount < kMaxLife ? kRecoverySeconds : 0;
+    }
+    return hearts;
+}
+
+GameLife::Spent GameLife::spend(Hearts hearts, const Variant& variant) {
+    bool starts = hearts.lifeCount == kMaxLife;
+    if (variant.spendsOutsideRange) {
+        starts = hearts.lifeCount >= kMaxLife || hearts.lifeCount < 0;
+        if (hearts.lifeCount < 0) {
+            hearts.lifeCount = kMaxLife;
+        }
+    }
+    if (starts) {
+        hearts.leftTime = kRecoverySeconds;
+    }
+    hearts.lifeCount -= 1;
+    return {hearts, starts};
+}
+
+std::array<int, 4> GameLife::timerDigits(int leftTime) {
+    return {leftTime / 600, leftTime / 60 % 10, leftTime % 60 / 10, leftTime % 10};
+}
+
+std::string GameLife::countText(int lifeCount) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d/5", lifeCount);
+    return text;
+}
+
+void GameLife::showCount(const Labels& labels, int lifeCount) {
+    setText(labels.heartCountLabel, countText(lifeCount));
+}
+
+void GameLife::showFull(const Labels& labels, bool full) {
+    for (engine::LabelBMFont* digit : labels.timerDigitLabels) {
+        setVisible(digit, !full);
+    }
+    setVisible(labels.timerColonLabel, !full);
+    setVisible(labels.fullLabel, full);
+}
+
+void GameLife::showTime(const Labels& labels, int leftTime) {
+    const std::array<int, 4> digits = timerDigits(leftTime);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        setText(labels.timerDigitLabels[i], std::to_string(digits[i]));
+    }
+}
+
+engine::RefPtr<engine::Sprite> GameLife::createPicture(const Variant& variant, const std::string& name) {
+    return variant.picturesFromAtlas ? engine::Sprite::createWithSpriteFrameName(name)
+                                     : engine::Sprite::create(name);
+}
+
+GameLife::RefillDialog GameLife::createRefillDialog(engine::MenuItem::Callback soulShop,
+                                                    engine::MenuItem::Callback yes,
+                                                    engine::MenuItem::Callback no) {
+    RefillDialog dialog;
+    dialog.layer = Dialog::createDimLayer();
+    const engine::Size win = engine::Director::instance()->winSize();
+    engine::RefPtr<engine::Sprite> frame = Dialog::createPopUpFrame("daialog_frame_02.png");
+    if (!frame) {
+        return dialog;
+    }
+    frame->setPosition(0.5f * win.width, 0.55f * win.height);
+    dialog.layer->addChild(frame.get());
+    dialog.frame = frame.get();
+
+    if (auto heading = Dialog::createPicture("text_heart.png")) {
+        Dialog::placeIn(heading.get(), frame.get(), 0.5f, 0.85f);
+        frame->addChild(heading.get());
+    }
+    if (auto text = engine::LabelTTF::create("少女魂 ３個 を使用してハートを\n全回復することができます。",
+                                             "HiraKakuProN-W6", TextSize::forBase(48))) {
+        Dialog::placeIn(text.get(), frame.get(), 0.5f, 0.7f);
+        frame->addChild(text.get());
+    }
+    if (auto plate = Dialog::createPicture("label_soul.png")) {
+        Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
+        frame->addChild(plate.get());
+        if (auto souls = engine::LabelTTF::create(std::to_string(SavedState::get(SavedState::soulKey)),
+                                                  "arial", TextSize::forBase(48 * 1.2f))) {
+            souls->setColor(engine::Color3B{255, 255, 255});
+            Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
+            plate->addChild(souls.get());
+            dialog.soulCountLabel = souls.get();
+        }
+    }
+    if (auto question =
+            engine::LabelTTF::create("ハートを全回復しますか？", "HiraKakuProN-W6", TextSize::forBase(48))) {
+        question->setColor(engine::Color3B{255, 255, 0});
+        Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
+        frame->addChild(question.get());
+    }
+
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    const struct {
+        const char* picture;
+        engine::MenuItem::Callback* callback;
+        float fx, fy;
+    } buttons[] = {
+        {"button_shop_soul.png", &soulShop, 0.5f, 0.4f},
+        {"button_yes.png", &yes, 0.25f, 0.15f},
+        {"button_no.png", &no, 0.75f, 0.15f},
+    };
+    for (const auto& button : buttons) {
+        if (auto item = Dialog::createButton(button.picture, std::move(*button.callback))) {
+            Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
+            menu->addChild(item.get());
+        }
+    }
+    frame->addChild(menu.get());
+    dialog.menu = menu.get();
+    return dialog;
+}
+
+engine::RefPtr<engine::Sprite> GameLife::createShortageNotice() {
+    engine::RefPtr<engine::Sprite> notice = Dialog::createPicture("daialog_frame_04.png");
+    if (!notice) {
+        return notice;
+    }
+    const engine::Size win = engine::Director::instance()->winSize();
+    notice->setPosition(0.5f * win.width, 0.5f * win.height);
+    if (auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
+                                             "HiraKakuProN-W6", TextSize::forBase(48))) {
+        Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
+        notice->addChild(text.get());
+    }
+    notice->runAction(Animation::bombGetAnimation(notice.get()));
+    return notice;
+}
+
+bool GameLife::payRefill(int* souls) {
+    const int owned = SavedState::get(SavedState::soulKey);
+    if (owned < kRefillCost) {
+        *souls = owned;
+        return false;
+    }
+    *souls = SavedState::add(SavedState::soulKey, -kRefillCost);
+    return true;
+}
+
+void GameLife::storeRefill() {
+    SavedState::set(SavedState::lifeCount, kMaxLife);
+    SavedState::set(SavedState::passageTime, 0);
+    SavedState::flush();
+    engine::Director::instance()->messageBox("ライフが満タンになりました。", "交換完了");
+}
