@@ -133,6 +133,12 @@ void GameScene::fillSkillGauge(engine::Sprite* hitter) {
 }
 
 void GameScene::skillButtonCallBack(engine::Ref* /*sender*/) {
+    // A lost or paused battle, or one counting down to its restart, must not be thawed, frozen or
+    // shown its pause button by a skill: the button stays up but does nothing until play resumes.
+    if (!playing || restartPending) {
+        skillButton();
+        return;
+    }
     freezeBattle(*this);
     if (engine::Node* menu = getChildByTag(kTagSkillMenu)) {
         menu->setVisible(false);
