@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
+#include "progression/DialogFit.h"
 #include "shop/ItemshopLayer.h"
 
 using engine::Director;
@@ -73,8 +74,8 @@ void GameScene::daialogContinue() {
     if (!frame) {
         return;
     }
-    frame->setPosition(0.5f * winSize.width, 0.75f * winSize.height);
-    dim->addChild(frame.get());
+    DialogFit::addFrame(dim.get(), frame.get(), {0.5f * winSize.width, 0.75f * winSize.height},
+                        DialogFit::offerScale(winSize.height));
 
     if (auto title = Dialog::createPicture("text_continue.png")) {
         Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.87f);

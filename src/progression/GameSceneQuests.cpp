@@ -9,6 +9,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
+#include "progression/DialogFit.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ void GameScene::daialogQuest() {
     if (!frame) {
         return;
     }
-    frame->setPosition(0.5f * winSize.width, 0.35f * winSize.height);
-    layer->addChild(frame.get());
+    DialogFit::addFrame(layer.get(), frame.get(), {0.5f * winSize.width, 0.35f * winSize.height},
+                        DialogFit::offerScale(winSize.height));
 
     const char* text = kQuestMessage;
     if (!achieved) {

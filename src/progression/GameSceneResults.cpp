@@ -21,6 +21,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/TransitionCrossFade.h"
 #include "engine/core/TransitionShrinkGrow.h"
+#include "progression/DialogFit.h"
 #include "scenes/Title.h"
 
 using engine::Director;
@@ -105,8 +106,10 @@ void GameScene::daialogResult() {
     if (!frame) {
         return;
     }
-    frame->setPosition(0.5f * w, (h >= kTallWindow ? 0.6f : 0.55f) * h);
-    dim->addChild(frame.get());
+    const float centreY = (h >= kTallWindow ? 0.6f : 0.55f) * h;
+    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
+                                              h - DialogFit::kMargin);
+    DialogFit::addFrame(dim.get(), frame.get(), {0.5f * w, centreY}, fit);
     resultFrame = frame.get();
 
     // Only a better score is a record; written at once so that closing the game keeps it.
