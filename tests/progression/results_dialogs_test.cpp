@@ -384,3 +384,26 @@ TEST_F(ResultsTest, RetiringSavesTheItemsAndUnlocksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultsTest, APausedBattleIgnoresTheSkillButtonAndKeepsItForLater) {
+    GameScene* layer = start();
+    layer->skillButton();
+    auto* skillMenu = dynamic_cast<engine::Menu*>(layer->getChildByTag(35));
+    ASSERT_NE(skillMenu, nullptr);
+    EXPECT_TRUE(skillMenu->isVisible());
+    layer->buttonPauseCallback(nullptr);
+    layer->skillButtonCallBack(nullptr);
+    // No cut-in, and the pause dialog is the only thing that changed.
+    EXPECT_EQ(layer->getChildByTag(27), nullptr);
+    EXPECT_FALSE(layer->pauseMenu->isVisible());
+    EXPECT_TRUE(skillMenu->isVisible() && skillMenu->isEnabled());
+    layer->buttonResumeCallback(nullptr);
+    EXPECT_TRUE(layer->playing);
+    layer->skillButtonCallBack(nullptr);
+    EXPECT_NE(layer->getChildByTag(27), nullptr);
+    EXPECT_FALSE(skillMenu->isVisible());
+}
+
+}  // namespace
