@@ -7,6 +7,7 @@
 #include "app/HostServices.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
+#include "enemies/EnemySprite.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelTTF.h"
@@ -404,6 +405,43 @@ TEST_F(ResultsTest, APausedBattleIgnoresTheSkillButtonAndKeepsItForLater) {
     layer->skillButtonCallBack(nullptr);
     EXPECT_NE(layer->getChildByTag(27), nullptr);
     EXPECT_FALSE(skillMenu->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultsTest, ARestartGivesBossesTheirActionsBackAndClearsKind1033) {
+    GameScene* layer = start();
+    const auto place = [layer](kEnemy kind, float x) {
+        auto enemy = EnemySprite::create(kind, 0);
+        enemy->stopAllActions();
+        enemy->setPosition(x, 900);
+        layer->enemyLayer->addChild(enemy.get(), 4, kind);
+        return enemy.get();
+    };
+    EnemySprite* boss = place(kEnemy72, 200);
+    place(kEnemy33, 400);
+    layer->enemySkillAction(boss);
+    SavedState::set(SavedState::soulKey, 1);
+    lose(layer);
+    EXPECT_FALSE(layer->isScheduled(&GameScene::kEnemy72Action));
+    layer->buttonContinue(nullptr);
+    frames(299);
+    EXPECT_FALSE(layer->isScheduled(&GameScene::kEnemy72Action));
+    EXPECT_FALSE(layer->isScheduled(&GameScene::showEnemyControl));
+    frames(1);
+    // The payment's hit took 1 of the boss's 25 hit points and the sweep 10 more; 1033 is gone and
+    // the boss acts again.
+    ASSERT_EQ(layer->enemyLayer->childCount(), 1u);
+    EXPECT_EQ(layer->enemyLayer->children()[0], boss);
+    EXPECT_EQ(boss->getHP(), 14);
+    EXPECT_TRUE(layer->isScheduled(&GameScene::kEnemy72Action));
+    EXPECT_TRUE(layer->isScheduled(&GameScene::showEnemyControl));
+    EXPECT_FALSE(boss->isSchedulerPaused());
+    for (int tag = 100; tag < 105; ++tag) {
+        EXPECT_TRUE(layer->getChildByTag(tag)->isVisible());
+    }
 }
 
 }  // namespace
