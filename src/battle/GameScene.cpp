@@ -16,6 +16,7 @@
 #include "engine/core/FieldWriter.h"
 #include "engine/core/LabelBMFont.h"
 #include "engine/core/LabelTTF.h"
+#include "engine/core/LayerColor.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Random.h"
@@ -395,12 +396,14 @@ void GameScene::gameOver(float /*dt*/) {
     unschedule(&GameScene::kEnemy77Action);
     unschedule(&GameScene::kEnemy79Action);
     unschedule(&GameScene::gameOver);
-    // The results, continue and quest dialogs open here once they exist; until then the battle
-    // simply stays stopped.
+    daialogResult();
+    daialogContinue();
+    daialogQuest();
     if (pauseMenu != nullptr) {
         pauseMenu->setVisible(false);
         pauseMenu->setEnabled(false);
     }
+    adStart();
 }
 
 void GameScene::invisibleBalloon() {
@@ -488,6 +491,13 @@ void GameScene::dumpFields(engine::FieldWriter& out) const {
     out.field("currentBomb", static_cast<bool>(currentBomb));
     out.field("comboLabel", static_cast<bool>(comboLabel));
     out.field("chainLabel", static_cast<bool>(chainLabel));
+    out.field("resultFrame", static_cast<bool>(resultFrame));
+    out.field("resultMenu", static_cast<bool>(resultMenu));
+    out.field("resultMenuEnabled", resultMenu && resultMenu->isEnabled());
+    out.field("continueMenu", static_cast<bool>(continueMenu));
+    out.field("soulCountLabel", static_cast<bool>(soulCountLabel));
+    out.field("shopLayer", static_cast<bool>(shopLayer));
+    out.field("restartPending", restartPending);
 }
 
 engine::Node* GameScene::fieldNode(const std::string& name) const {
@@ -514,6 +524,21 @@ engine::Node* GameScene::fieldNode(const std::string& name) const {
     }
     if (name == "background2") {
         return background2;
+    }
+    if (name == "resultFrame") {
+        return resultFrame.get();
+    }
+    if (name == "resultMenu") {
+        return resultMenu.get();
+    }
+    if (name == "continueMenu") {
+        return continueMenu.get();
+    }
+    if (name == "soulCountLabel") {
+        return soulCountLabel.get();
+    }
+    if (name == "shopLayer") {
+        return shopLayer.get();
     }
     return nullptr;
 }

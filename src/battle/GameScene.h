@@ -100,9 +100,6 @@ public:
     void lifeStolen(EnemySprite* enemy);
     void damageGirl(EnemySprite* enemy);
 
-    // Closing the battle's bookkeeping (src/battle/GameSceneSaving.cpp until the results move in).
-    void savingData();
-
     // Skills (src/battle/GameSceneSkills.cpp).
     void createConboBar();
     void skillButton();
@@ -183,16 +180,63 @@ public:
     void buttonLifePurchase(engine::Ref* sender);
     void buttonDismissCallback2(engine::Ref* sender);
 
-    // Pause, continue and retire (src/progression/GameScenePause.cpp).
+    // Results, high score and ranking (src/progression/GameSceneResults.cpp).
+    // Writes back what the battle changed: item counts, the end of the spent heart, paid souls.
+    void savingData();
+    void daialogResult();
+    // True when the game server answers the day request; otherwise, if `showMessage`, tells the
+    // player `message` in a message box.
+    bool checkNetwork(bool showMessage, const std::string& message);
+    void buttonTopCallback(engine::Ref* sender);
+    void buttonRetry(engine::Ref* sender);
+    void buttonLineCallback(engine::Ref* sender);
+    void buttonTwitterCallback(engine::Ref* sender);
+    void buttonReviewCallback(engine::Ref* sender);
+    void adStart();
+    void adStop();
+    // "1,234,567": the score as the results show it.
+    static std::string formatScore(int value);
+    // The share texts with the host's store link.
+    std::string lineShareText() const;
+    std::string twitterShareText() const;
+
+    // Quests and unlocks (src/progression/GameSceneQuests.cpp).
+    // Writes the unlocks this battle earned and opens the quest / tips dialog.
+    void daialogQuest();
+    // Steps 1 to 3 of daialogQuest: true when a voice clip was unlocked.
+    bool writeQuests();
+
+    // Pause and retire (src/progression/GameScenePause.cpp).
+    void buttonPauseCallback(engine::Ref* sender);
+    void buttonResumeCallback(engine::Ref* sender);
+    void buttonRetiredCallback(engine::Ref* sender);
+    void buttonCancelCallback(engine::Ref* sender);
+    void buttonExitCallback(engine::Ref* sender);
+    // Pauses (or resumes) the battle layer's and every enemy's actions and timers.
+    void freezeField(bool frozen);
+
+    // The continue offer and the countdown after it (src/progression/GameSceneContinue.cpp).
+    void daialogContinue();
+    void buttonContinue(engine::Ref* sender);
+    void buttonDismissCallback(engine::Ref* sender);
+    // 3-2-1, then restart; dt is unused.
+    void countdown(float dt);
+    void restart();
     // Opens the soul shop from the continue offer or the heart refill dialog.
     void buttonSoulPurchase(engine::Ref* sender);
+    // Every 1.0 s while a shop opened from a dialog is up: the stored souls into soulCountLabel.
+    void soulTimer(float dt);
+    // The notice of too few souls, fading in and out over the dialog.
+    void showSoulShortage();
 
-    // Results, quests, pause and continue (src/progression). Until those dialogs exist, the pause
-    // button and the three shop-menu callbacks do nothing (src/battle/GameSceneSaving.cpp).
-    void buttonPauseCallback(engine::Ref* sender);
+    // The results' shop menu (src/progression/GameSceneShopMenu.cpp).
+    void buttonItemshopCallback(engine::Ref* sender);
     virtual void buttonItemshopCloseCallback(engine::Ref* sender);
     virtual void buttonPurchaseSoulCallback(engine::Ref* sender);
     virtual void buttonPurchaseBombCallback(engine::Ref* sender);
+    void removeLayer3();
+    // Removes `layer` from its parent with cleanup; nothing for null.
+    void removeLayer(engine::Node* layer);
 
     // The battle's state, in the order the design lists it. Everything starts at zero; startGame
     // gives the battle fields their starting values.
@@ -287,6 +331,8 @@ public:
     engine::WeakRef<engine::Menu> continueMenu;
     engine::WeakRef<engine::LabelTTF> soulCountLabel;
     engine::WeakRef<engine::LayerColor> shopLayer;
+    // A paid continue's countdown runs: play resumes at restart, nothing may freeze it meanwhile.
+    bool restartPending = false;
     // Bosses the current heroine-1 sweep has already hurt.
     std::vector<engine::WeakRef<EnemySprite>> skillDamagedBosses;
 

@@ -133,6 +133,12 @@ void GameScene::fillSkillGauge(engine::Sprite* hitter) {
 }
 
 void GameScene::skillButtonCallBack(engine::Ref* /*sender*/) {
+    // A lost or paused battle, or one counting down to its restart, must not be thawed, frozen or
+    // shown its pause button by a skill. The press is ignored and the button left as it is, so a
+    // full gauge is still there when play resumes.
+    if (!playing || restartPending) {
+        return;
+    }
     freezeBattle(*this);
     if (engine::Node* menu = getChildByTag(kTagSkillMenu)) {
         menu->setVisible(false);

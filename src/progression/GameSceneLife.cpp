@@ -165,5 +165,7 @@ void GameScene::buttonDismissCallback2(engine::Ref* /*sender*/) {
     if (resultMenu) {
         resultMenu->setEnabled(true);
     }
+    // The refill dialog's soul count goes with it.
+    unschedule(&GameScene::soulTimer);
     removeChildByTag(kVariant.dialogTag, true);
 }

@@ -1,4 +1,178 @@
+#include "app/Dialog.h"
+#include "app/GoogleAnalyticsTracker.h"
+#include "app/TextSize.h"
 #include "battle/GameScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/LabelTTF.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItemSprite.h"
+#include "engine/core/Sprite.h"
 
-// Stand-in until the continue offer is built.
-void GameScene::buttonSoulPurchase(engine::Ref* /*sender*/) {}
+using engine::Director;
+
+namespace {
+
+constexpr int kTagPauseLayer = 13;
+constexpr int kZPauseLayer = 12;
+constexpr int kTagRetireLayer = 19;
+constexpr int kZRetireLayer = 18;
+// The retire question's texts sit over the frame's own drawing.
+constexpr int kZRetireTexts = 13;
+// The pause dialog's menu, on its frame: the retire question covers its buttons.
+constexpr int kTagPauseButtons = 1;
+
+void playButtonSound(bool soundOn) {
+    if (soundOn) {
+        Director::instance()->audio().playEffect("se_button.mp3");
+    }
+}
+
+// A button at fractions of `frame`'s size, with a fuse drawn under it when `fuse` is set.
+void addButton(engine::Menu* menu, engine::Node* frame, const char* picture, float fx, float fy,
+               engine::MenuItem::Callback callback, bool fuse) {
+    if (fuse) {
+        if (auto line = Dialog::createPicture("fuse_02.png")) {
+            Dialog::placeIn(line.get(), frame, fx, fy);
+            frame->addChild(line.get());
+        }
+    }
+    if (auto item = Dialog::createButton(picture, std::move(callback))) {
+        Dialog::placeIn(item.get(), frame, fx, fy);
+        menu->addChild(item.get());
+    }
+}
+
+}  // namespace
+
+void GameScene::freezeField(bool frozen) {
+    if (frozen) {
+        pauseSchedulerAndActions();
+    } else {
+        resumeSchedulerAndActions();
+    }
+    if (enemyLayer == nullptr) {
+        return;
+    }
+    for (engine::Node* enemy : enemyLayer->children()) {
+        if (frozen) {
+            enemy->pauseSchedulerAndActions();
+        } else {
+            enemy->resumeSchedulerAndActions();
+        }
+    }
+}
+
+void GameScene::buttonPauseCallback(engine::Ref* /*sender*/) {
+    // Between the last steal and the results the battle is already lost: a pause then would
+    // hold back the results, and resuming would hand the field back to the player.
+    if (!playing) {
+        return;
+    }
+    GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "pause", 1);
+    if (soundOn) {
+        auto& audio = Director::instance()->audio();
+        audio.playEffect("se_button.mp3");
+        audio.pauseBackgroundMusic();
+    }
+    setKeypadEnabled(false);
+    if (pauseMenu != nullptr) {
+        pauseMenu->setEnabled(false);
+        pauseMenu->setVisible(false);
+    }
+    playing = false;
+    freezeField(true);
+
+    auto dim = Dialog::createDimLayer();
+    addChild(dim.get(), kZPauseLayer, kTagPauseLayer);
+    engine::RefPtr<engine::Sprite> frame = Dialog::createPopUpFrame("daialog_frame_03.png");
+    if (!frame) {
+        return;
+    }
+    frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
+    dim->addChild(frame.get());
+    if (auto title = Dialog::createPicture("text_pause.png")) {
+        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.85f);
+        frame->addChild(title.get());
+    }
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    addButton(
+        menu.get(), frame.get(), "button_resume.png", 0.5f, 0.55f,
+        [this](engine::Ref* sender) { buttonResumeCallback(sender); }, true);
+    addButton(
+        menu.get(), frame.get(), "button_retired.png", 0.5f, 0.3f,
+        [this](engine::Ref* sender) { buttonRetiredCallback(sender); }, true);
+    frame->addChild(menu.get(), 0, kTagPauseButtons);
+}
+
+void GameScene::buttonResumeCallback(engine::Ref* /*sender*/) {
+    if (soundOn) {
+        auto& audio = Director::instance()->audio();
+        audio.playEffect("se_button.mp3");
+        audio.resumeBackgroundMusic();
+    }
+    removeChildByTag(kTagPauseLayer, true);
+    setKeypadEnabled(true);
+    if (pauseMenu != nullptr) {
+        pauseMenu->setEnabled(true);
+        pauseMenu->setVisible(true);
+    }
+    playing = true;
+    freezeField(false);
+}
+
+// The pause dialog's buttons, which lie under the retire question and must not answer it.
+static void enablePauseButtons(GameScene& scene, bool enabled) {
+    engine::Node* dim = scene.getChildByTag(kTagPauseLayer);
+    if (dim == nullptr || dim->children().empty()) {
+        return;
+    }
+    if (auto* menu = dynamic_cast<engine::Menu*>(dim->children().front()->getChildByTag(kTagPauseButtons))) {
+        menu->setEnabled(enabled);
+    }
+}
+
+void GameScene::buttonRetiredCallback(engine::Ref* /*sender*/) {
+    playButtonSound(soundOn);
+    enablePauseButtons(*this, false);
+    auto layer = engine::Layer::create();
+    addChild(layer.get(), kZRetireLayer, kTagRetireLayer);
+    engine::RefPtr<engine::Sprite> frame = Dialog::createPopUpFrame("daialog_frame_none.png");
+    if (!frame) {
+        return;
+    }
+    frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
+    layer->addChild(frame.get());
+
+    auto question =
+        engine::LabelTTF::create("ゲームを終了します", "HiraKakuProN-W6", TextSize::forBase(48 * 1.5f));
+    Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.8f);
+    frame->addChild(question.get(), kZRetireTexts);
+    auto sure = engine::LabelTTF::create("よろしいですか？", "HiraKakuProN-W6", TextSize::forBase(48));
+    Dialog::placeIn(sure.get(), frame.get(), 0.5f, 0.55f);
+    frame->addChild(sure.get(), kZRetireTexts);
+
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    addButton(
+        menu.get(), frame.get(), "button_yes.png", 0.25f, 0.25f,
+        [this](engine::Ref* sender) { buttonExitCallback(sender); }, false);
+    addButton(
+        menu.get(), frame.get(), "button_no.png", 0.75f, 0.25f,
+        [this](engine::Ref* sender) { buttonCancelCallback(sender); }, false);
+    frame->addChild(menu.get());
+}
+
+void GameScene::buttonCancelCallback(engine::Ref* /*sender*/) {
+    playButtonSound(soundOn);
+    removeChildByTag(kTagRetireLayer, true);
+    enablePauseButtons(*this, true);
+}
+
+void GameScene::buttonExitCallback(engine::Ref* sender) {
+    // What was spent and bought is kept; what the battle would have unlocked is not.
+    savingData();
+    buttonTopCallback(sender);
+}

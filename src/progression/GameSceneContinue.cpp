@@ -1,0 +1,277 @@
+#include <cstdio>
+
+#include "app/Animation.h"
+#include "app/Dialog.h"
+#include "app/SavedState.h"
+#include "app/TextSize.h"
+#include "battle/GameScene.h"
+#include "enemies/EnemySprite.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/LabelTTF.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItemSprite.h"
+#include "engine/core/Random.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/WallClock.h"
+#include "progression/DialogFit.h"
+#include "shop/ItemshopLayer.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr int kTagContinueLayer = 17;
+constexpr int kZContinueLayer = 16;
+constexpr int kTagResultLayer = 18;
+constexpr int kTagQuestLayer = 16;
+constexpr int kTagContinueYes = 38;
+constexpr int kZDialogShop = 17;
+constexpr int kZSoulNotice = 17;
+constexpr int kTagFirstTreasure = 100;
+constexpr int kTreasures = 5;
+
+// The numerals wait this long after the offer was answered, while the sweep clears the field.
+constexpr float kCountdownDelay = 2.0f;
+
+void showPauseMenu(GameScene& scene, bool shown) {
+    if (scene.pauseMenu != nullptr) {
+        scene.pauseMenu->setEnabled(shown);
+        scene.pauseMenu->setVisible(shown);
+    }
+}
+
+std::string storedSouls() {
+    return std::to_string(SavedState::get(SavedState::soulKey));
+}
+
+// The offer and the quest dialog shrink and go; the offer's buttons stop answering at once, so a
+// second press while they shrink neither pays twice nor starts another close.
+void closeOffer(GameScene& scene) {
+    scene.unschedule(&GameScene::soulTimer);
+    if (scene.continueMenu) {
+        scene.continueMenu->setEnabled(false);
+    }
+    GameScene* self = &scene;
+    for (int tag : {kTagContinueLayer, kTagQuestLayer}) {
+        engine::Node* layer = scene.getChildByTag(tag);
+        if (layer != nullptr && layer->getActionByTag(kTagContinueLayer) == nullptr) {
+            auto close =
+                Animation::popCloseAnimation(self, [self](engine::Node* node) { self->removeLayer(node); });
+            close->setTag(kTagContinueLayer);
+            layer->runAction(close);
+        }
+    }
+}
+
+}  // namespace
+
+void GameScene::daialogContinue() {
+    auto dim = Dialog::createDimLayer();
+    addChild(dim.get(), kZContinueLayer, kTagContinueLayer);
+    engine::RefPtr<engine::Sprite> frame = Dialog::createPopUpFrame("daialog_frame_03.png");
+    if (!frame) {
+        return;
+    }
+    DialogFit::addFrame(dim.get(), frame.get(), {0.5f * winSize.width, 0.75f * winSize.height},
+                        DialogFit::offerScale(winSize.height));
+
+    if (auto title = Dialog::createPicture("text_continue.png")) {
+        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.87f);
+        frame->addChild(title.get());
+    }
+    char offer[160];
+    std::snprintf(offer, sizeof offer, "少女魂 %d個 を使用してコンティ\nニューすることができます。",
+                  continueCost);
+    auto text = engine::LabelTTF::create(offer, "HiraKakuProN-W6", TextSize::forBase(48));
+    Dialog::placeIn(text.get(), frame.get(), 0.5f, 0.7f);
+    frame->addChild(text.get());
+    if (auto plate = Dialog::createPicture("label_soul.png")) {
+        Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
+        frame->addChild(plate.get());
+        auto souls = engine::LabelTTF::create(storedSouls(), "arial", TextSize::forBase(48 * 1.2f));
+        souls->setColor(engine::Color3B{255, 255, 255});
+        Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
+        plate->addChild(souls.get());
+        soulCountLabel = souls.get();
+    }
+
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    if (auto shop = Dialog::createButton("button_shop_soul.png",
+                                         [this](engine::Ref* sender) { buttonSoulPurchase(sender); })) {
+        Dialog::placeIn(shop.get(), frame.get(), 0.5f, 0.4f);
+        menu->addChild(shop.get());
+    }
+    auto question =
+        engine::LabelTTF::create("コンティニューしますか？", "HiraKakuProN-W6", TextSize::forBase(48));
+    question->setColor(engine::Color3B{255, 255, 0});
+    Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
+    frame->addChild(question.get());
+    if (auto yes =
+            Dialog::createButton("button_yes.png", [this](engine::Ref* sender) { buttonContinue(sender); })) {
+        Dialog::placeIn(yes.get(), frame.get(), 0.27f, 0.12f);
+        yes->setTag(kTagContinueYes);
+        menu->addChild(yes.get());
+    }
+    if (auto no = Dialog::createButton("button_no.png",
+                                       [this](engine::Ref* sender) { buttonDismissCallback(sender); })) {
+        Dialog::placeIn(no.get(), frame.get(), 0.73f, 0.12f);
+        menu->addChild(no.get());
+    }
+    frame->addChild(menu.get());
+    continueMenu = menu.get();
+
+    if (resultMenu) {
+        resultMenu->setEnabled(false);
+    }
+}
+
+void GameScene::showSoulShortage() {
+    engine::RefPtr<engine::Sprite> notice = Dialog::createPicture("daialog_frame_04.png");
+    if (!notice) {
+        return;
+    }
+    notice->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
+    auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
+                                         "HiraKakuProN-W6", TextSize::forBase(48));
+    // Dark on the light notice frame.
+    text->setColor(engine::Color3B{0, 0, 0});
+    Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
+    notice->addChild(text.get());
+    addChild(notice.get(), kZSoulNotice);
+    notice->runAction(Animation::bombGetAnimation(notice.get()));
+}
+
+void GameScene::buttonContinue(engine::Ref* /*sender*/) {
+    soulCount = SavedState::get(SavedState::soulKey);
+    if (soulCount < continueCost) {
+        showSoulShortage();
+        return;
+    }
+    // The souls reach the store when the battle closes again (defeat or retire).
+    soulCount -= continueCost;
+    soulsChanged = true;
+
+    removeChildByTag(kTagResultLayer, true);
+    // The hearts display went with the results frame.
+    unschedule(&GameScene::lifeTimer);
+
+    treasureCount = kTreasures;
+    selectedBomb = kBomb00;
+    showSelectionFrame(0);
+    // The hand may still hold the item bomb chosen before the defeat; the tray now says normal.
+    replaceHandBomb();
+    playing = true;
+    speedLevel = 0;
+
+    scheduleUpdate();
+    if (enemyLayer != nullptr) {
+        for (const auto& node : enemyLayer->childrenSnapshot()) {
+            auto* enemy = dynamic_cast<EnemySprite*>(node.get());
+            if (enemy != nullptr && enemy->parent() == enemyLayer) {
+                bombHit(enemy, enemy);
+            }
+        }
+    }
+    skillSweeping = true;
+
+    if (soundOn) {
+        Director::instance()->audio().preloadBackgroundMusic("bgm_play.mp3");
+    }
+    restartPending = true;
+    scheduleOnce(&GameScene::countdown, kCountdownDelay);
+    showPauseMenu(*this, false);
+    ++continueCost;
+
+    closeOffer(*this);
+    adStop();
+}
+
+void GameScene::countdown(float /*dt*/) {
+    auto* director = Director::instance();
+    if (soundOn) {
+        auto& audio = director->audio();
+        audio.setBackgroundMusicVolume(chara == 0 ? 0.7f : 0.5f);
+        audio.playBackgroundMusic("bgm_play.mp3", false);
+    }
+    const engine::Vec2 at{0.5f * winSize.width, 0.6f * winSize.height};
+    engine::RefPtr<GameScene> self(this);
+    const struct {
+        const char* file;
+        engine::RefPtr<engine::FiniteTimeAction> action;
+    } numerals[] = {
+        {"countdown_03.png", Animation::num3Animation()},
+        {"countdown_02.png", Animation::num2Animation()},
+        {"countdown_01.png", Animation::num1Animation(this, [self] { self->restart(); })},
+    };
+    for (const auto& numeral : numerals) {
+        if (auto sprite = Dialog::createPicture(numeral.file)) {
+            sprite->setPosition(at);
+            sprite->setOpacity(100);
+            sprite->setScale(0);
+            sprite->runAction(numeral.action);
+            addChild(sprite.get(), 1);
+        }
+    }
+}
+
+void GameScene::restart() {
+    auto* director = Director::instance();
+    director->random().seed(static_cast<uint32_t>(director->clock().now()));
+    restartPending = false;
+    if (enemyLayer != nullptr) {
+        for (const auto& node : enemyLayer->childrenSnapshot()) {
+            node->resumeSchedulerAndActions();
+            auto* enemy = dynamic_cast<EnemySprite*>(node.get());
+            const int kind = enemy != nullptr ? enemy->getType() : node->tag();
+            switch (kind) {
+                case kEnemy71:
+                case kEnemy72:
+                case kEnemy74:
+                case kEnemy77:
+                case kEnemy79:
+                    // gameOver stopped their periodic actions with the rest of the battle.
+                    enemySkillAction(enemy);
+                    break;
+                case kEnemy33:
+                    node->removeFromParentAndCleanup(true);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    treasureCount = kTreasures;
+    for (int i = 0; i < kTreasures; ++i) {
+        if (engine::Node* icon = getChildByTag(kTagFirstTreasure + i)) {
+            icon->setVisible(true);
+        }
+    }
+    schedule(&GameScene::showEnemyControl, spawnInterval);
+    showPauseMenu(*this, true);
+}
+
+void GameScene::buttonDismissCallback(engine::Ref* /*sender*/) {
+    closeOffer(*this);
+    if (resultMenu) {
+        resultMenu->setEnabled(true);
+    }
+}
+
+void GameScene::buttonSoulPurchase(engine::Ref* /*sender*/) {
+    if (soundOn) {
+        Director::instance()->audio().playEffect("se_button.mp3");
+    }
+    if (auto shop = ItemshopLayer::create()) {
+        addChild(shop.get(), kZDialogShop);
+    }
+    schedule(&GameScene::soulTimer, 1.0f);
+}
+
+void GameScene::soulTimer(float /*dt*/) {
+    if (soulCountLabel) {
+        soulCountLabel->setString(storedSouls());
+    }
+}

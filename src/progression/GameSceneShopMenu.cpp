@@ -1,0 +1,125 @@
+#include "app/Animation.h"
+#include "app/Dialog.h"
+#include "app/GoogleAnalyticsTracker.h"
+#include "battle/GameScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItemSprite.h"
+#include "engine/core/Sprite.h"
+#include "shop/BombShopLayer.h"
+#include "shop/ItemshopLayer.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr int kZShopMenu = 14;
+constexpr int kTagShopMenuFrame = 49;
+// Shops opened from the shop menu sit under the continue offer's own shop (z 17).
+constexpr int kZMenuShop = 15;
+
+void playButtonSound(bool soundOn) {
+    if (soundOn) {
+        Director::instance()->audio().playEffect("se_button.mp3");
+    }
+}
+
+}  // namespace
+
+void GameScene::buttonItemshopCallback(engine::Ref* /*sender*/) {
+    playButtonSound(soundOn);
+    if (resultMenu) {
+        resultMenu->setEnabled(false);
+    }
+    auto dim = Dialog::createDimLayer();
+    addChild(dim.get(), kZShopMenu);
+    shopLayer = dim.get();
+    if (engine::RefPtr<engine::Sprite> frame = Dialog::createPopUpFrame("daialog_frame_03.png")) {
+        frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
+        dim->addChild(frame.get(), 0, kTagShopMenuFrame);
+        if (auto title = Dialog::createPicture("text_shop_menu.png")) {
+            Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.72f);
+            frame->addChild(title.get());
+        }
+        for (float fy : {0.5f, 0.25f}) {
+            if (auto fuse = Dialog::createPicture("fuse_02.png")) {
+                Dialog::placeIn(fuse.get(), frame.get(), 0.5f, fy);
+                frame->addChild(fuse.get());
+            }
+        }
+        // The three buttons reach their callbacks through the virtual table, as the shops'
+        // subclasses expect.
+        const struct {
+            const char* picture;
+            float fx, fy;
+            void (GameScene::*action)(engine::Ref*);
+        } buttons[] = {
+            {"button_dismiss.png", 0.88f, 0.88f, &GameScene::buttonItemshopCloseCallback},
+            {"button_shop_soul.png", 0.5f, 0.5f, &GameScene::buttonPurchaseSoulCallback},
+            {"button_shop_bomb.png", 0.5f, 0.25f, &GameScene::buttonPurchaseBombCallback},
+        };
+        auto menu = engine::Menu::create();
+        menu->setPosition(0, 0);
+        for (const auto& button : buttons) {
+            const auto action = button.action;
+            if (auto item = Dialog::createButton(
+                    button.picture, [this, action](engine::Ref* sender) { (this->*action)(sender); })) {
+                Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
+                menu->addChild(item.get());
+            }
+        }
+        frame->addChild(menu.get());
+    }
+    GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "shop", 1);
+}
+
+void GameScene::buttonItemshopCloseCallback(engine::Ref* /*sender*/) {
+    engine::LayerColor* layer = shopLayer.get();
+    engine::Node* frame = layer != nullptr ? layer->getChildByTag(kTagShopMenuFrame) : nullptr;
+    if (frame == nullptr) {
+        // Nothing popped up (the frame was missing): nothing to shrink.
+        removeLayer3();
+        return;
+    }
+    // Pressed while it already shrinks: the first close finishes the job.
+    if (frame->getActionByTag(kTagShopMenuFrame) != nullptr) {
+        return;
+    }
+    auto close = Animation::popCloseAnimation(this, [this](engine::Node*) { removeLayer3(); });
+    close->setTag(kTagShopMenuFrame);
+    frame->runAction(close);
+}
+
+void GameScene::removeLayer3() {
+    if (engine::LayerColor* layer = shopLayer.get()) {
+        layer->removeAllChildren(true);
+        layer->removeFromParentAndCleanup(true);
+    }
+    if (resultMenu) {
+        resultMenu->setEnabled(true);
+    }
+}
+
+void GameScene::buttonPurchaseSoulCallback(engine::Ref* sender) {
+    playButtonSound(soundOn);
+    buttonItemshopCloseCallback(sender);
+    if (auto shop = ItemshopLayer::create()) {
+        addChild(shop.get(), kZMenuShop);
+    }
+}
+
+void GameScene::buttonPurchaseBombCallback(engine::Ref* sender) {
+    playButtonSound(soundOn);
+    buttonItemshopCloseCallback(sender);
+    if (auto shop = BombShopLayer::create()) {
+        addChild(shop.get(), kZMenuShop);
+    }
+}
+
+void GameScene::removeLayer(engine::Node* layer) {
+    if (layer != nullptr) {
+        layer->removeFromParentAndCleanup(true);
+    }
+}
