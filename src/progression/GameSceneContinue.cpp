@@ -153,6 +153,16 @@ void GameScene::buttonContinue(engine::Ref* /*sender*/) {
     // The souls reach the store when the battle closes again (defeat or retire).
     soulCount -= continueCost;
     soulsChanged = true;
+    // The battle's item counts were written when it closed; an exchange in the results' shop may
+    // have added to them since, and the next close writes the battle's counts back.
+    goldCount = SavedState::get(SavedState::bombGoldKey);
+    bigCount = SavedState::get(SavedState::bombBigKey);
+    sweepCount = SavedState::get(SavedState::bombSweepKey);
+    remoteCount = SavedState::get(SavedState::bombRemoteKey);
+    energyCount = SavedState::get(SavedState::bombEnergyKey);
+    for (int slot = 1; slot <= 5; ++slot) {
+        refreshItemSlot(slot);
+    }
 
     removeChildByTag(kTagResultLayer, true);
     // The hearts display went with the results frame.
