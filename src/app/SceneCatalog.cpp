@@ -4,6 +4,7 @@
 
 #include "battle/GameScene.h"
 #include "scenes/CharaSelectLayer.h"
+#include "scenes/Splash.h"
 #include "scenes/Title.h"
 
 namespace {
@@ -81,6 +82,9 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "battle") {
         return GameScene::sceneWithParam(numbers[0], numbers[1]);
+    }
+    if (name == "splash") {
+        return Splash::scene();
     }
     if (name == "title") {
         return Title::scene();

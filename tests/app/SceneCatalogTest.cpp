@@ -17,7 +17,7 @@ TEST(SceneCatalog, ChecksNamesAndArguments) {
         {{"title", "now"}, "usage: title"},
         // Well-formed requests for scenes that do not exist yet.
         {{"voice-set", "3"}, "scene not built yet: voice-set"},
-        {{"splash"}, "scene not built yet: splash"},
+        {{"splash", "again"}, "usage: splash"},
     };
     for (const auto& [words, message] : cases) {
         std::string error;
