@@ -315,7 +315,13 @@ void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::N
         enableMenuIfNoDialog();
         return;
     }
-    // A second press while the frame is shrinking would only schedule a second take-down.
+    // A closing dialog takes no more presses: its buttons would still be hit while it shrinks,
+    // and they are asked before those of a dialog opened on top of it.
+    for (engine::Node* child : frame->children()) {
+        if (auto* menu = dynamic_cast<engine::Menu*>(child)) {
+            menu->setEnabled(false);
+        }
+    }
     frame->stopAllActions();
     frame->runAction(
         Animation2::popCloseAnimation(this, [this, then](engine::Node* shrunk) { (this->*then)(shrunk); }));
