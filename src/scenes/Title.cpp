@@ -223,14 +223,13 @@ void Title::removeLayer(engine::Node* frame) {
     enableMenuIfNoDialog();
 }
 
+// The take-down works from the frame that shrank, so one way serves every dialog.
 void Title::removeLayer2(engine::Node* frame) {
-    takeDownDialog(frame);
-    enableMenuIfNoDialog();
+    removeLayer(frame);
 }
 
 void Title::removeLayer3(engine::Node* frame) {
-    takeDownDialog(frame);
-    enableMenuIfNoDialog();
+    removeLayer(frame);
 }
 
 void Title::takeDownDialog(engine::Node* frame) {
