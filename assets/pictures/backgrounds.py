@@ -153,11 +153,13 @@ def draw_bg(ctx, w, h, recipe):
         for i in range(10):
             draw_bomb(ctx, rnd.uniform(30, w - 30), rnd.uniform(h * 0.2, h * 0.55), rnd.uniform(14, 26),
                       (0.2, 0.2, 0.25), spark=True)
-        rounded(ctx, 40, 20, w - 80, 150, 40)
+        # The logo sits low enough to stay whole on a 960-high window, where the title lowers
+        # this picture so that its top 112 pixels fall off the screen.
+        rounded(ctx, 40, 122, w - 80, 130, 40)
         fill_stroke(ctx, (1, 1, 1, 0.35), None)
-        grad = vgrad(40, 150, (1, 1, 0.6), (1, 0.55, 0.1))
-        text(ctx, "ゼルボリア", w / 2, 82, 86, grad, (0.45, 0.05, 0.25), 10, max_w=w - 100)
-        text(ctx, "ZELVORIA", w / 2, 148, 30, (1, 1, 1), (0.45, 0.05, 0.25), 5)
+        grad = vgrad(135, 220, (1, 1, 0.6), (1, 0.55, 0.1))
+        text(ctx, "ゼルボリア", w / 2, 176, 80, grad, (0.45, 0.05, 0.25), 10, max_w=w - 100)
+        text(ctx, "ZELVORIA", w / 2, 232, 28, (1, 1, 1), (0.45, 0.05, 0.25), 5)
         return
     if mood == "select":
         ctx.rectangle(0, 0, w, h)

@@ -4,13 +4,12 @@
 
 #include "app/AppCCloudPlugin.h"
 #include "app/IMobileModule.h"
-#include "app/PlaceholderScene.h"
 #include "app/SavedState.h"
-#include "app/SceneCatalog.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/core/WallClock.h"
+#include "scenes/Splash.h"
 
 namespace {
 constexpr float kArtWidth = 640;  // pixels: every picture is drawn for a 640-wide screen
@@ -35,13 +34,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setContentScaleFactor(kArtWidth / frame.width);
     view->setDesignResolutionSize(frame.width, frame.height, engine::ResolutionPolicy::NoBorder);
 
-    std::string error;
-    engine::RefPtr<engine::Scene> first = SceneCatalog::create({"splash"}, &error);
-    if (!first) {
-        // Until the splash story is built, the title art stands in for it.
-        first = PlaceholderScene::create();
-    }
-    director->runWithScene(first);
+    director->runWithScene(Splash::scene());
     return true;
 }
 

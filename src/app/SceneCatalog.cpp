@@ -9,6 +9,7 @@
 #include "gallery/GalleryVoiceDuetLayer.h"
 #include "gallery/GalleryVoiceLayer.h"
 #include "scenes/CharaSelectLayer.h"
+#include "scenes/Splash.h"
 #include "scenes/Title.h"
 #include "shop/ShopStage.h"
 
@@ -89,6 +90,9 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "battle") {
         return GameScene::sceneWithParam(numbers[0], numbers[1]);
+    }
+    if (name == "splash") {
+        return Splash::scene();
     }
     if (name == "title") {
         return Title::scene();

@@ -70,7 +70,9 @@ TEST_F(AppLifecycleTest, LaunchStartsTheLoopAndAdModulesThenRunsTheFirstScene) {
 
     loop.advanceFrames(1);
     ASSERT_NE(director->runningScene(), nullptr);
-    EXPECT_STREQ(director->runningScene()->className(), "PlaceholderScene");
+    // The opening story comes first.
+    ASSERT_FALSE(director->runningScene()->children().empty());
+    EXPECT_STREQ(director->runningScene()->children().front()->className(), "Splash");
 }
 
 TEST_F(AppLifecycleTest, BackgroundTimeIsMeasuredFromTheLastBackground) {

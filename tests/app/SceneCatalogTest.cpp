@@ -17,8 +17,7 @@ TEST(SceneCatalog, ChecksNamesAndArguments) {
         {{"title", "now"}, "usage: title"},
         {{"voice-set", "0"}, "voice-set: N must be 1 to 5, not 0"},
         {{"comic", "6"}, "comic: N must be 1 to 5, not 6"},
-        // Well-formed requests for scenes that do not exist yet.
-        {{"splash"}, "scene not built yet: splash"},
+        {{"splash", "again"}, "usage: splash"},
     };
     for (const auto& [words, message] : cases) {
         std::string error;
