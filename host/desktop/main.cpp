@@ -17,7 +17,9 @@
 #include "DesktopOptions.h"
 #include "GameServer.h"
 #include "HostSettings.h"
+#include "MessageBoxProcess.h"
 #include "SdlDesktopUi.h"
+#include "TerminationSignal.h"
 #include "app/AppLifecycle.h"
 #include "app/HostServices.h"
 #include "app/InAppBillingManager.h"
@@ -207,7 +209,7 @@ int play(DesktopOptions options) {
         SDL_DestroyWindow(window);
         return 1;
     }
-    SdlDesktopUi ui(window);
+    SdlDesktopUi ui(options.screenshotAfter >= 0);
 
     engine::Director* director = engine::Director::instance();
     director->fileSystem().setAssetRoot(options.assetDir);
@@ -264,11 +266,18 @@ int play(DesktopOptions options) {
             if (SDL_WaitEventTimeout(&event, 100) == 1) {
                 running = handleEvent(event, pointer, input, lifecycle);
             }
+            if (TerminationSignal::requested()) {
+                running = false;
+            }
             nextFrame = Clock::now();
             continue;
         }
         while (running && SDL_PollEvent(&event) == 1) {
             running = handleEvent(event, pointer, input, lifecycle);
+        }
+        if (TerminationSignal::requested()) {
+            // Also reached right after a message box that the signal closed.
+            running = false;
         }
         if (!running || !director->isAnimating()) {
             continue;
@@ -299,7 +308,15 @@ int play(DesktopOptions options) {
         }
     }
 
-    store->flush();
+    const bool saved = store->flush();
+    if (!saved) {
+        std::cerr << "zelvoria: the settings could not be saved to " << store->path() << "\n";
+    }
+    if (TerminationSignal::requested()) {
+        std::cerr << "zelvoria: stopped by signal " << TerminationSignal::number()
+                  << (saved ? "; the settings are saved\n" : "\n");
+        exitStatus = 128 + TerminationSignal::number();
+    }
     // The game's objects stay with the Director until the process ends; none of them may reach
     // the services below once these are gone.
     setHostServices(nullptr);
@@ -320,6 +337,10 @@ int play(DesktopOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == MessageBoxProcess::kFlag) {
+        return MessageBoxProcess::runHelper(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    TerminationSignal::install();
     DesktopOptions options;
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -344,6 +365,8 @@ int main(int argc, char** argv) {
                   << " does not exist; build the target asset_pack or pass --assets DIR\n";
     }
 
+    // Our handlers stay in place of SDL's, which would only queue a quit event that no modal wait reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
         return 1;
