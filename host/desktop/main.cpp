@@ -25,6 +25,7 @@
 #include "app/InAppBillingManager.h"
 #include "app/SceneCatalog.h"
 #include "app/ServerClock.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlServices.h"
@@ -210,6 +211,7 @@ int play(DesktopOptions options) {
         return 1;
     }
     SdlDesktopUi ui(options.screenshotAfter >= 0);
+    engine::Director::instance()->textureCache().setMaxTextureSize(renderer->maxTextureSize());
 
     engine::Director* director = engine::Director::instance();
     director->fileSystem().setAssetRoot(options.assetDir);
