@@ -126,6 +126,21 @@ std::u32string BitmapFont::decodeUtf8(const std::string& utf8) {
     return out;
 }
 
+namespace {
+
+// A line quoted in a message: printable ASCII only and short, so that the message stays one line.
+std::string excerpt(const std::string& line) {
+    constexpr std::size_t kLongest = 40;
+    std::string out;
+    for (std::size_t i = 0; i < line.size() && out.size() < kLongest; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        out.push_back(c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?');
+    }
+    return line.size() > kLongest ? out + "..." : out;
+}
+
+}  // namespace
+
 RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string& fntName,
                                      std::string& error) {
     auto font = RefPtr<BitmapFont>::adopt(new BitmapFont);
@@ -139,11 +154,20 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string&
         error = "line " + std::to_string(number) + ": " + why;
         return nullptr;
     };
+    // The binary layout starts "BMF" and a version byte; reading it as lines would only quote bytes.
+    if (text.size() >= 4 && text.compare(0, 3, "BMF") == 0 && static_cast<unsigned char>(text[3]) < 0x20) {
+        error = "a binary font file; only the text format is read";
+        return nullptr;
+    }
+    if (text.find('\0') != std::string::npos) {
+        error = "not a text font file";
+        return nullptr;
+    }
     while (std::getline(lines, raw)) {
         ++number;
         FntLine line;
         if (!splitLine(raw, line)) {
-            return fail("cannot read \"" + raw + "\"");
+            return fail("cannot read \"" + excerpt(raw) + "\"");
         }
         if (line.tag.empty()) {
             continue;
