@@ -11,6 +11,7 @@ ZELVORIA_PACKAGES=(
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 gir1.2-freedesktop
   sox lame espeak-ng
   xvfb xauth xfonts-base clang-format valgrind
+  clang libclang-rt-dev
 )
 
 zelvoria_install_deps() {

@@ -167,6 +167,13 @@ private:
 
 }  // namespace
 
+PlistValue::PlistValue() = default;
+PlistValue::~PlistValue() = default;
+PlistValue::PlistValue(const PlistValue&) = default;
+PlistValue::PlistValue(PlistValue&&) noexcept = default;
+PlistValue& PlistValue::operator=(const PlistValue&) = default;
+PlistValue& PlistValue::operator=(PlistValue&&) noexcept = default;
+
 const PlistValue* PlistValue::find(const std::string& key) const {
     for (const auto& [name, item] : dict) {
         if (name == key) {
