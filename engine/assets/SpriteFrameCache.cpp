@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/PlistValue.h"
 #include "engine/assets/TextureCache.h"
@@ -45,7 +46,8 @@ bool parseNumbers(const std::string& text, float* out, int count) {
                 return false;
             }
             const auto [stop, ec] = std::from_chars(flat.data() + pos, flat.data() + end, out[found]);
-            if (ec != std::errc() || stop != flat.data() + end) {
+            // "nan" and "inf" read as numbers, but no rectangle is made of them.
+            if (ec != std::errc() || stop != flat.data() + end || !std::isfinite(out[found])) {
                 return false;
             }
             ++found;
@@ -67,7 +69,8 @@ bool plainNumber(const PlistValue& dict, const char* key, float& out, bool requi
         out = 0;
         return !required;
     }
-    if (!value->number(number)) {
+    // Beyond a float's range is no measure of a picture (and converting it would be undefined).
+    if (!value->number(number) || !(std::abs(number) <= std::numeric_limits<float>::max())) {
         return false;
     }
     out = static_cast<float>(number);

@@ -86,6 +86,11 @@ TEST(BitmapFontParse, RejectsMalformedFiles) {
          common + page + "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=3\n"},
         {"page count differs", "common lineHeight=36 base=29 pages=2\n" + page},
         {"kerning without amount", common + page + "kerning first=65 second=86\n"},
+        // Measures beyond any page would overflow the sums of a line.
+        {"advance beyond any page",
+         common + page + "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=2147483647\n"},
+        {"line height beyond any page", "common lineHeight=2147483647 base=1\n" + page},
+        {"kerning beyond any page", common + page + "kerning first=65 second=86 amount=-2147483648\n"},
     };
     for (const auto& [name, text] : cases) {
         std::string error;

@@ -115,6 +115,14 @@ TEST_F(SpriteFrameCacheTest, MalformedAtlasesAreReportedAndLoadNothing) {
          plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
                       "<key>rotated</key><string>yes</string></dict>",
                kMetadata)},
+        {"not a number in rect",
+         plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{nan,0},{4,inf}}</string></dict>",
+               kMetadata)},
+        {"older with an endless width",
+         plist(good +
+                   "<key>bad.png</key><dict><key>x</key><integer>1</integer><key>y</key><integer>1</integer>"
+                   "<key>width</key><real>1e300</real><key>height</key><integer>1</integer></dict>",
+               kMetadata)},
         {"older without width",
          plist(good + "<key>bad.png</key><dict><key>x</key><integer>1</integer></dict>", kMetadata)},
         {"unknown entity", plist("<key>a &bogus; b</key><dict/>", kMetadata)},

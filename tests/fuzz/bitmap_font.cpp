@@ -1,5 +1,5 @@
-// The bitmap-font reader: any bytes as a .fnt file. It never crashes, and a font it accepts can
-// measure text with it.
+// The bitmap-font reader: any bytes as a .fnt file. It never crashes, and a font it accepts
+// measures text without overflowing (the sanitizers watch the sums).
 
 #include <cstdint>
 #include <string>
@@ -16,10 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const std::string sample = text.substr(0, 64);
-    font->measure(sample);
-    for (const char32_t c : engine::BitmapFont::decodeUtf8(sample)) {
-        font->glyph(c);
-    }
+    // The file's own bytes as text to lay out: every glyph id the fuzzer gives the font is likely
+    // to occur in it, many times over.
+    font->measure(text);
     return 0;
 }
