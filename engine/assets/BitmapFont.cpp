@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -126,6 +128,34 @@ std::u32string BitmapFont::decodeUtf8(const std::string& utf8) {
     return out;
 }
 
+namespace {
+
+// No page is larger than this many pixels on a side; a measure beyond it is a damaged file, and
+// keeping every measure this small keeps the sums over a line far from overflowing.
+constexpr int kMaxMetric = 1 << 16;
+
+bool inRange(std::initializer_list<int> values) {
+    for (int v : values) {
+        if (v < -kMaxMetric || v > kMaxMetric) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A line quoted in a message: printable ASCII only and short, so that the message stays one line.
+std::string excerpt(const std::string& line) {
+    constexpr std::size_t kLongest = 40;
+    std::string out;
+    for (std::size_t i = 0; i < line.size() && out.size() < kLongest; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        out.push_back(c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?');
+    }
+    return line.size() > kLongest ? out + "..." : out;
+}
+
+}  // namespace
+
 RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string& fntName,
                                      std::string& error) {
     auto font = RefPtr<BitmapFont>::adopt(new BitmapFont);
@@ -139,11 +169,20 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string&
         error = "line " + std::to_string(number) + ": " + why;
         return nullptr;
     };
+    // The binary layout starts "BMF" and a version byte; reading it as lines would only quote bytes.
+    if (text.size() >= 4 && text.compare(0, 3, "BMF") == 0 && static_cast<unsigned char>(text[3]) < 0x20) {
+        error = "a binary font file; only the text format is read";
+        return nullptr;
+    }
+    if (text.find('\0') != std::string::npos) {
+        error = "not a text font file";
+        return nullptr;
+    }
     while (std::getline(lines, raw)) {
         ++number;
         FntLine line;
         if (!splitLine(raw, line)) {
-            return fail("cannot read \"" + raw + "\"");
+            return fail("cannot read \"" + excerpt(raw) + "\"");
         }
         if (line.tag.empty()) {
             continue;
@@ -155,6 +194,9 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string&
             if (!line.integer("lineHeight", font->lineHeight_) || !line.integer("base", font->base_) ||
                 font->lineHeight_ <= 0) {
                 return fail("common needs lineHeight and base");
+            }
+            if (!inRange({font->lineHeight_, font->base_})) {
+                return fail("common has a measure out of range");
             }
             line.integer("scaleW", font->scaleW_);
             line.integer("scaleH", font->scaleH_);
@@ -182,7 +224,8 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string&
                 (line.values.count("page") && !line.integer("page", page))) {
                 return fail("char needs id x y width height xoffset yoffset xadvance");
             }
-            if (id < 0 || id > 0x10FFFF || w < 0 || h < 0 || page < 0) {
+            if (id < 0 || id > 0x10FFFF || w < 0 || h < 0 || page < 0 ||
+                !inRange({x, y, w, h, xo, yo, adv})) {
                 return fail("char out of range");
             }
             BitmapGlyph glyph;
@@ -199,6 +242,9 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string&
             if (!line.integer("first", first) || !line.integer("second", second) ||
                 !line.integer("amount", amount)) {
                 return fail("kerning needs first second amount");
+            }
+            if (!inRange({amount})) {
+                return fail("kerning out of range");
             }
             font->kerning_[{static_cast<char32_t>(first), static_cast<char32_t>(second)}] = amount;
         }
@@ -239,7 +285,8 @@ int BitmapFont::kerning(char32_t first, char32_t second) const {
 }
 
 int BitmapFont::lineWidth(const std::string& utf8) const {
-    int width = 0;
+    // Wide enough for any line: each term is bounded by kMaxMetric.
+    long long width = 0;
     char32_t previous = 0;
     bool havePrevious = false;
     for (char32_t c : decodeUtf8(utf8)) {
@@ -254,7 +301,8 @@ int BitmapFont::lineWidth(const std::string& utf8) const {
         previous = c;
         havePrevious = true;
     }
-    return width;
+    return static_cast<int>(
+        std::clamp<long long>(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 Size BitmapFont::measure(const std::string& utf8) const {
@@ -274,7 +322,7 @@ Size BitmapFont::measure(const std::string& utf8) const {
         }
         start = end + 1;
     }
-    return Size(static_cast<float>(widest), static_cast<float>(count * lineHeight_));
+    return Size(static_cast<float>(widest), static_cast<float>(count) * static_cast<float>(lineHeight_));
 }
 
 Texture* BitmapFont::pageTexture(int page) const {

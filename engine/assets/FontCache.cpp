@@ -26,7 +26,13 @@ BitmapFont* FontCache::fontForFile(const std::string& fntFile) {
     // A missing page is reported by the texture cache; the font still measures text, so layout
     // stays right and only that page's glyphs go undrawn.
     for (std::size_t page = 0; page < font->pageFiles().size(); ++page) {
-        Texture* texture = director->textureCache().addImage(font->pageFiles()[page]);
+        const std::string& file = font->pageFiles()[page];
+        if (director->fileSystem().leadsOutside(file)) {
+            director->diagnostics().reportMissing(fntFile + ": page \"" + file +
+                                                  "\" leads outside the asset folder");
+            continue;
+        }
+        Texture* texture = director->textureCache().addImage(file);
         font->setPageTexture(static_cast<int>(page), RefPtr<Texture>(texture));
     }
     BitmapFont* result = font.get();

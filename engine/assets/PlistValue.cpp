@@ -1,5 +1,7 @@
 #include "engine/assets/PlistValue.h"
 
+#include <pugixml.hpp>
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -8,211 +10,66 @@ namespace engine {
 
 namespace {
 
-// Deep enough for any atlas; stops a hostile file from exhausting the stack.
+// Deep enough for any atlas; stops a hostile file from exhausting the stack while the tree is
+// turned into values (the XML reader itself does not recurse).
 constexpr int kMaxDepth = 64;
 
-class Reader {
+bool isBlank(const char* text) {
+    for (; *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The XML reader leaves an entity it does not know as written, which would give a frame a name
+// nobody asks for; such a file is refused. Comments and CDATA sections are not looked into.
+bool checkEntities(const std::string& xml, std::string& error) {
+    std::size_t pos = 0;
+    while ((pos = xml.find_first_of("&<", pos)) != std::string::npos) {
+        if (xml[pos] == '<') {
+            const char* close = xml.compare(pos, 4, "<!--") == 0        ? "-->"
+                                : xml.compare(pos, 9, "<![CDATA[") == 0 ? "]]>"
+                                                                        : nullptr;
+            pos = close ? xml.find(close, pos) : pos + 1;
+            continue;
+        }
+        const std::size_t semi = xml.find(';', pos);
+        const std::string entity = xml.substr(pos + 1, semi == std::string::npos ? 0 : semi - pos - 1);
+        bool known =
+            entity == "lt" || entity == "gt" || entity == "amp" || entity == "quot" || entity == "apos";
+        if (!known && entity.size() > 1 && entity[0] == '#') {
+            const bool hex = entity[1] == 'x' || entity[1] == 'X';
+            const std::string digits = entity.substr(hex ? 2 : 1);
+            unsigned long code = 0;
+            const auto [stop, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+            known = !digits.empty() && ec == std::errc() && stop == digits.data() + digits.size() &&
+                    code > 0 && code <= 0x10FFFF;
+        }
+        if (!known) {
+            error = (entity.empty() ? std::string("bad entity") : "unknown entity &" + entity + ";") +
+                    " (at byte " + std::to_string(pos) + ")";
+            return false;
+        }
+        pos = semi + 1;
+    }
+    return true;
+}
+
+class Converter {
 public:
-    explicit Reader(const std::string& xml) : s_(xml) {}
-
-    bool document(PlistValue& out) {
-        skipMisc();
-        if (!openTag("plist")) {
-            return fail("no <plist> element");
-        }
-        if (selfClosed_) {
-            return fail("empty <plist>");
-        }
-        skipMisc();
-        if (!value(out, 0)) {
-            return false;
-        }
-        skipMisc();
-        if (!closeTag("plist")) {
-            return fail("expected </plist>");
-        }
-        skipMisc();
-        return pos_ == s_.size() || fail("text after </plist>");
-    }
-
-    const std::string& error() const { return error_; }
-
-private:
-    bool fail(const std::string& why) {
-        if (error_.empty()) {
-            error_ = why + " (at byte " + std::to_string(pos_) + ")";
-        }
-        return false;
-    }
-
-    bool startsWith(const char* text) const {
-        return s_.compare(pos_, std::char_traits<char>::length(text), text) == 0;
-    }
-
-    void skipSpace() {
-        while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) {
-            ++pos_;
-        }
-    }
-
-    // Whitespace, the XML declaration, a doctype and comments.
-    void skipMisc() {
-        for (;;) {
-            skipSpace();
-            std::size_t end = std::string::npos;
-            if (startsWith("<?")) {
-                end = s_.find("?>", pos_);
-                end = end == std::string::npos ? end : end + 2;
-            } else if (startsWith("<!--")) {
-                end = s_.find("-->", pos_);
-                end = end == std::string::npos ? end : end + 3;
-            } else if (startsWith("<!")) {
-                end = s_.find('>', pos_);
-                end = end == std::string::npos ? end : end + 1;
-            } else {
-                return;
-            }
-            pos_ = end == std::string::npos ? s_.size() : end;
-        }
-    }
-
-    // Reads "<name ...>" or "<name/>" at the cursor; attributes are ignored.
-    bool openTag(const char* name) {
-        const std::size_t save = pos_;
-        if (!startsWith("<") || startsWith("</")) {
-            return false;
-        }
-        ++pos_;
-        const std::string tag = tagName();
-        if (tag != name) {
-            pos_ = save;
-            return false;
-        }
-        return finishTag();
-    }
-
-    std::string tagName() {
-        const std::size_t start = pos_;
-        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '-')) {
-            ++pos_;
-        }
-        return s_.substr(start, pos_ - start);
-    }
-
-    bool finishTag() {
-        const std::size_t end = s_.find('>', pos_);
-        if (end == std::string::npos) {
-            return fail("unclosed tag");
-        }
-        selfClosed_ = end > pos_ && s_[end - 1] == '/';
-        pos_ = end + 1;
-        return true;
-    }
-
-    bool closeTag(const std::string& name) {
-        skipMisc();
-        const std::string expected = "</" + name;
-        if (s_.compare(pos_, expected.size(), expected) != 0) {
-            return false;
-        }
-        pos_ += expected.size();
-        skipSpace();
-        if (pos_ >= s_.size() || s_[pos_] != '>') {
-            return false;
-        }
-        ++pos_;
-        return true;
-    }
-
-    // Character data up to the next '<', with entities resolved.
-    bool text(std::string& out) {
-        const std::size_t end = s_.find('<', pos_);
-        if (end == std::string::npos) {
-            return fail("unterminated text");
-        }
-        out.clear();
-        while (pos_ < end) {
-            if (s_[pos_] != '&') {
-                out.push_back(s_[pos_++]);
-                continue;
-            }
-            const std::size_t semi = s_.find(';', pos_);
-            if (semi == std::string::npos || semi > end) {
-                return fail("bad entity");
-            }
-            const std::string entity = s_.substr(pos_ + 1, semi - pos_ - 1);
-            if (entity == "lt") {
-                out.push_back('<');
-            } else if (entity == "gt") {
-                out.push_back('>');
-            } else if (entity == "amp") {
-                out.push_back('&');
-            } else if (entity == "quot") {
-                out.push_back('"');
-            } else if (entity == "apos") {
-                out.push_back('\'');
-            } else if (entity.size() > 1 && entity[0] == '#') {
-                const bool hex = entity[1] == 'x' || entity[1] == 'X';
-                char* stop = nullptr;
-                const std::string digits = entity.substr(hex ? 2 : 1);
-                const long code = std::strtol(digits.c_str(), &stop, hex ? 16 : 10);
-                if (digits.empty() || *stop != '\0' || code <= 0 || code > 0x10FFFF) {
-                    return fail("bad character reference");
-                }
-                appendUtf8(out, static_cast<char32_t>(code));
-            } else {
-                return fail("unknown entity &" + entity + ";");
-            }
-            pos_ = semi + 1;
-        }
-        return true;
-    }
-
-    static void appendUtf8(std::string& out, char32_t c) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-
-    // <tag>text</tag>, or <tag/> for an empty text.
-    bool textElement(const std::string& tag, std::string& out) {
-        if (selfClosed_) {
-            out.clear();
-            return true;
-        }
-        return text(out) && (closeTag(tag) || fail("expected </" + tag + ">"));
-    }
-
-    bool value(PlistValue& out, int depth) {
+    bool value(const pugi::xml_node& node, PlistValue& out, int depth) {
         if (depth > kMaxDepth) {
             return fail("nesting too deep");
         }
-        skipMisc();
-        if (!startsWith("<") || startsWith("</")) {
-            return fail("expected a value");
-        }
-        ++pos_;
-        const std::string tag = tagName();
-        if (!finishTag()) {
-            return false;
-        }
+        const std::string tag = node.name();
         out = PlistValue{};
         if (tag == "true" || tag == "false") {
             out.kind = PlistValue::Kind::Bool;
             out.boolean = tag == "true";
-            return selfClosed_ || closeTag(tag) || fail("expected </" + tag + ">");
+            return node.first_child() ? fail("<" + tag + "> holds something") : true;
         }
         static const std::pair<const char*, PlistValue::Kind> kTextKinds[] = {
             {"string", PlistValue::Kind::String}, {"integer", PlistValue::Kind::Integer},
@@ -222,17 +79,20 @@ private:
         for (const auto& [name, kind] : kTextKinds) {
             if (tag == name) {
                 out.kind = kind;
-                return textElement(tag, out.text);
+                return text(node, out.text);
             }
         }
         if (tag == "array") {
             out.kind = PlistValue::Kind::Array;
-            if (selfClosed_) {
-                return true;
-            }
-            while (!closeTag("array")) {
+            for (const pugi::xml_node& child : node.children()) {
+                if (skippable(child)) {
+                    continue;
+                }
+                if (child.type() != pugi::node_element) {
+                    return fail("text in <array>");
+                }
                 PlistValue item;
-                if (!value(item, depth + 1)) {
+                if (!value(child, item, depth + 1)) {
                     return false;
                 }
                 out.array.push_back(std::move(item));
@@ -241,36 +101,78 @@ private:
         }
         if (tag == "dict") {
             out.kind = PlistValue::Kind::Dict;
-            if (selfClosed_) {
-                return true;
-            }
-            while (!closeTag("dict")) {
-                skipMisc();
-                if (!openTag("key")) {
-                    return fail("expected <key> in <dict>");
+            std::string key;
+            bool haveKey = false;
+            for (const pugi::xml_node& child : node.children()) {
+                if (skippable(child)) {
+                    continue;
                 }
-                std::string key;
-                if (!textElement("key", key)) {
-                    return false;
+                if (child.type() != pugi::node_element) {
+                    return fail("text in <dict>");
+                }
+                if (!haveKey) {
+                    if (std::string(child.name()) != "key") {
+                        return fail("expected <key> in <dict>, got <" + std::string(child.name()) + ">");
+                    }
+                    if (!text(child, key)) {
+                        return false;
+                    }
+                    haveKey = true;
+                    continue;
                 }
                 PlistValue item;
-                if (!value(item, depth + 1)) {
+                if (!value(child, item, depth + 1)) {
                     return false;
                 }
                 out.dict.emplace_back(std::move(key), std::move(item));
+                haveKey = false;
             }
-            return true;
+            return haveKey ? fail("<key> \"" + key + "\" without a value") : true;
         }
         return fail("unknown element <" + tag + ">");
     }
 
-    const std::string& s_;
-    std::size_t pos_ = 0;
-    bool selfClosed_ = false;
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(const std::string& why) {
+        if (error_.empty()) {
+            error_ = why;
+        }
+        return false;
+    }
+
+    static bool skippable(const pugi::xml_node& node) {
+        const auto type = node.type();
+        return type == pugi::node_comment || type == pugi::node_pi ||
+               (type == pugi::node_pcdata && isBlank(node.value()));
+    }
+
+    // The character data of a text element; an element inside it is an error.
+    bool text(const pugi::xml_node& node, std::string& out) {
+        out.clear();
+        for (const pugi::xml_node& child : node.children()) {
+            const auto type = child.type();
+            if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+                out += child.value();
+            } else if (type != pugi::node_comment && type != pugi::node_pi) {
+                return fail("<" + std::string(node.name()) + "> holds an element");
+            }
+        }
+        return true;
+    }
+
     std::string error_;
 };
 
 }  // namespace
+
+PlistValue::PlistValue() = default;
+PlistValue::~PlistValue() = default;
+PlistValue::PlistValue(const PlistValue&) = default;
+PlistValue::PlistValue(PlistValue&&) noexcept = default;
+PlistValue& PlistValue::operator=(const PlistValue&) = default;
+PlistValue& PlistValue::operator=(PlistValue&&) noexcept = default;
 
 const PlistValue* PlistValue::find(const std::string& key) const {
     for (const auto& [name, item] : dict) {
@@ -301,9 +203,55 @@ bool PlistValue::number(double& out) const {
 }
 
 bool PlistValue::parse(const std::string& xml, PlistValue& out, std::string& error) {
-    Reader reader(xml);
-    if (!reader.document(out)) {
-        error = reader.error().empty() ? "malformed property list" : reader.error();
+    if (!checkEntities(xml, error)) {
+        return false;
+    }
+    pugi::xml_document document;
+    // Whitespace that is all of a string's text is kept: "<string> </string>" is one blank.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result =
+        document.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
+    if (!result) {
+        error = std::string(result.description()) + " (at byte " + std::to_string(result.offset) + ")";
+        return false;
+    }
+    pugi::xml_node plist;
+    for (const pugi::xml_node& child : document.children()) {
+        if (child.type() == pugi::node_element) {
+            if (plist) {
+                error = "more than one element at the top";
+                return false;
+            }
+            plist = child;
+        } else if (child.type() == pugi::node_pcdata && !isBlank(child.value())) {
+            error = "text outside <plist>";
+            return false;
+        }
+    }
+    if (!plist || std::string(plist.name()) != "plist") {
+        error = "no <plist> element";
+        return false;
+    }
+    pugi::xml_node value;
+    for (const pugi::xml_node& child : plist.children()) {
+        if (child.type() == pugi::node_element) {
+            if (value) {
+                error = "more than one value in <plist>";
+                return false;
+            }
+            value = child;
+        } else if (child.type() == pugi::node_pcdata && !isBlank(child.value())) {
+            error = "text in <plist>";
+            return false;
+        }
+    }
+    if (!value) {
+        error = "empty <plist>";
+        return false;
+    }
+    Converter converter;
+    if (!converter.value(value, out, 0)) {
+        error = converter.error();
         return false;
     }
     return true;

@@ -11,6 +11,15 @@ namespace engine {
 struct PlistValue {
     enum class Kind { String, Integer, Real, Bool, Date, Data, Array, Dict };
 
+    // Defined where PlistValue is complete: the members hold PlistValues themselves, which not
+    // every standard library takes in an inline special member.
+    PlistValue();
+    ~PlistValue();
+    PlistValue(const PlistValue&);
+    PlistValue(PlistValue&&) noexcept;
+    PlistValue& operator=(const PlistValue&);
+    PlistValue& operator=(PlistValue&&) noexcept;
+
     Kind kind = Kind::String;
     std::string text;
     bool boolean = false;

@@ -1,8 +1,10 @@
 #include "engine/assets/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/PlistValue.h"
 #include "engine/assets/TextureCache.h"
@@ -44,7 +46,8 @@ bool parseNumbers(const std::string& text, float* out, int count) {
                 return false;
             }
             const auto [stop, ec] = std::from_chars(flat.data() + pos, flat.data() + end, out[found]);
-            if (ec != std::errc() || stop != flat.data() + end) {
+            // "nan" and "inf" read as numbers, but no rectangle is made of them.
+            if (ec != std::errc() || stop != flat.data() + end || !std::isfinite(out[found])) {
                 return false;
             }
             ++found;
@@ -66,7 +69,8 @@ bool plainNumber(const PlistValue& dict, const char* key, float& out, bool requi
         out = 0;
         return !required;
     }
-    if (!value->number(number)) {
+    // Beyond a float's range is no measure of a picture (and converting it would be undefined).
+    if (!value->number(number) || !(std::abs(number) <= std::numeric_limits<float>::max())) {
         return false;
     }
     out = static_cast<float>(number);
@@ -149,6 +153,38 @@ std::string folderOf(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
+// A frame that reaches past its picture would sample outside the texture and draw nothing (or
+// garbage); it is cut to the picture, and the atlas is reported once so that it gets fixed.
+void clipToPicture(const std::string& plist, std::vector<FrameData>& frames, float wide, float high) {
+    std::string first;
+    int clipped = 0;
+    for (FrameData& data : frames) {
+        Rect& r = data.rect;
+        // A rotated frame occupies its height across and its width down the picture.
+        float& across = data.rotated ? r.size.height : r.size.width;
+        float& down = data.rotated ? r.size.width : r.size.height;
+        const float maxAcross = std::max(0.0f, wide - r.origin.x);
+        const float maxDown = std::max(0.0f, high - r.origin.y);
+        if (across <= maxAcross && down <= maxDown) {
+            continue;
+        }
+        if (clipped++ == 0) {
+            first = data.name;
+        }
+        across = std::min(across, maxAcross);
+        down = std::min(down, maxDown);
+        r.origin.x = std::min(r.origin.x, wide);
+        r.origin.y = std::min(r.origin.y, high);
+    }
+    if (clipped > 0) {
+        const std::string others = clipped > 1 ? " and " + std::to_string(clipped - 1) + " more" : "";
+        Director::instance()->diagnostics().reportMissing(
+            plist + ": frame \"" + first + "\"" + others + " lie outside the picture (" +
+            std::to_string(static_cast<int>(wide)) + "x" + std::to_string(static_cast<int>(high)) +
+            "); clipped to it");
+    }
+}
+
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
@@ -201,6 +237,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         // The texture cache has reported the picture itself.
         return false;
     }
+    clipToPicture(plist, parsed, static_cast<float>(texture->pixelsWide()),
+                  static_cast<float>(texture->pixelsHigh()));
     auto& added = byFile_[plist];
     for (FrameData& data : parsed) {
         auto& slot = frames_[data.name];

@@ -1,61 +1,78 @@
 #include "engine/assets/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/assets/ImageDecoder.h"
+#include "engine/assets/ImageHeader.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileSystem.h"
 
 namespace engine {
 
-namespace {
-
-// Width and height from a PNG's IHDR chunk, so that sizes (and with them layout and hit boxes) are
-// right even where no decoder is installed.
-bool readPngSize(const std::string& bytes, Image& out) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || bytes.compare(0, 8, reinterpret_cast<const char*>(kSignature), 8) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0) {
-        return false;
-    }
-    auto be32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-    };
-    const std::uint32_t width = be32(16);
-    const std::uint32_t height = be32(20);
-    if (width == 0 || height == 0 || width > 1u << 16 || height > 1u << 16) {
-        return false;
-    }
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.pixels.clear();
-    return true;
-}
-
-}  // namespace
-
-bool TextureCache::loadImage(const std::string& name, Image& out) {
+bool TextureCache::loadImage(const std::string& name, Image& out, int maxSize, std::string& why) {
     Director* director = Director::instance();
     const FileSystem& files = director->fileSystem();
-    if (ImageDecoder* decoder = director->imageDecoder()) {
-        return files.exists(name) && decoder->decode(files.fullPath(name), out);
+    if (files.leadsOutside(name)) {
+        why = "leads outside the asset folder";
+        return false;
     }
     std::string bytes;
-    return files.readFile(name, bytes) && readPngSize(bytes, out);
+    if (!files.readFile(name, bytes)) {
+        return false;  // simply missing: the name alone says it
+    }
+    ImageHeader header;
+    if (!ImageHeader::read(bytes, header)) {
+        why = "not a PNG or JPEG picture";
+        return false;
+    }
+    if (header.width > maxSize || header.height > maxSize) {
+        why = std::to_string(header.width) + "x" + std::to_string(header.height) +
+              " pixels is larger than the largest texture (" + std::to_string(maxSize) + " on a side)";
+        return false;
+    }
+    Image image;
+    if (ImageDecoder* decoder = director->imageDecoder()) {
+        std::string failure;
+        if (!decoder->decode(bytes, image, failure)) {
+            why = "cannot be decoded (" + failure + ")";
+            return false;
+        }
+        if (image.width != header.width || image.height != header.height) {
+            why = "decodes to another size than its header gives";
+            return false;
+        }
+    } else {
+        // Sizes (and with them layout and hit boxes) are right even where no decoder is installed.
+        image.width = header.width;
+        image.height = header.height;
+    }
+    out = std::move(image);
+    return true;
 }
 
 Texture* TextureCache::addImage(const std::string& name) {
     if (const auto it = textures_.find(name); it != textures_.end()) {
         return it->second.get();
     }
+    if (refused_.count(name)) {
+        // Said once already; a scene that asks again gets the same answer without another decode.
+        return nullptr;
+    }
     Image image;
-    if (name.empty() || !loadImage(name, image)) {
-        Director::instance()->diagnostics().reportMissing(name);
+    std::string why;
+    if (name.empty() || !loadImage(name, image, maxTextureSize_, why)) {
+        if (!why.empty()) {
+            refused_.insert(name);
+        }
+        Director::instance()->diagnostics().reportMissing(why.empty() ? name : name + ": " + why);
         return nullptr;
     }
     return addImage(name, std::move(image));
+}
+
+void TextureCache::setMaxTextureSize(int pixels) {
+    maxTextureSize_ = pixels > 0 ? std::min(pixels, kDefaultMaxTextureSize) : kDefaultMaxTextureSize;
 }
 
 Texture* TextureCache::addImage(const std::string& name, Image image) {
@@ -80,10 +97,12 @@ void TextureCache::removeTexture(Texture* texture) {
 
 void TextureCache::removeTextureForName(const std::string& name) {
     textures_.erase(name);
+    refused_.erase(name);
 }
 
 void TextureCache::removeAll() {
     textures_.clear();
+    refused_.clear();
 }
 
 void TextureCache::reloadAll() {
@@ -91,7 +110,8 @@ void TextureCache::reloadAll() {
         Image image;
         // Pictures that were made in memory have no file; they keep their pixels and only get a new
         // generation, which is all a renderer needs to upload them again.
-        if (!loadImage(name, image)) {
+        std::string why;
+        if (!loadImage(name, image, maxTextureSize_, why)) {
             image = texture->image();
         }
         texture->setImage(std::move(image));

@@ -64,7 +64,8 @@ Health examine(sqlite3* db, std::string& why) {
         return isDamageCode(rc) ? Health::Damaged : Health::Unreadable;
     }
     if (rows.empty() || rows.front() != "ok") {
-        why = rows.empty() ? "integrity check gave no answer" : rows.front();
+        // SQLite's own findings list pages and cells, which say nothing to a player.
+        why = "it is damaged";
         return Health::Damaged;
     }
     rows.clear();

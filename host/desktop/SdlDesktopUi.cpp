@@ -1,8 +1,11 @@
 #include "SdlDesktopUi.h"
 
+#include <SDL.h>
+
 #include <iostream>
 #include <vector>
 
+#include "MessageBoxProcess.h"
 #include "UrlOpener.h"
 
 namespace {
@@ -72,37 +75,30 @@ void forgetFocusChanges() {
 }  // namespace
 
 void SdlDesktopUi::showMessage(const std::string& title, const std::string& text) {
-    const std::string wrapped = wrapLines(text, kMessageColumns);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), wrapped.c_str(), window_) != 0) {
+    if (unattended_) {
+        std::cerr << "[" << title << "] " << text << "\n";
+        return;
+    }
+    const auto outcome = MessageBoxProcess::show(title, wrapLines(text, kMessageColumns), "OK", "");
+    if (outcome == MessageBoxProcess::Outcome::Unavailable) {
         // No message box without a window system: the text still reaches the player's terminal.
-        std::cerr << "[" << title << "] " << text << "\n(no message box: " << SDL_GetError() << ")\n";
+        std::cerr << "[" << title << "] " << text << "\n(no message box)\n";
     }
     forgetFocusChanges();
 }
 
 bool SdlDesktopUi::confirm(const std::string& title, const std::string& text, const std::string& accept,
                            const std::string& decline) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, decline.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, accept.c_str()},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = window_;
-    box.title = title.c_str();
-    const std::string wrapped = wrapLines(text, kMessageColumns);
-    box.message = wrapped.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int chosen = 0;
-    const bool shown = SDL_ShowMessageBox(&box, &chosen) == 0;
-    forgetFocusChanges();
-    if (!shown) {
-        std::cerr << "[" << title << "] " << text << " -> " << decline
-                  << " (no message box: " << SDL_GetError() << ")\n";
+    if (unattended_) {
+        std::cerr << "[" << title << "] " << text << " -> " << decline << " (unattended)\n";
         return false;
     }
-    return chosen == 1;
+    const auto outcome = MessageBoxProcess::show(title, wrapLines(text, kMessageColumns), accept, decline);
+    forgetFocusChanges();
+    if (outcome == MessageBoxProcess::Outcome::Unavailable) {
+        std::cerr << "[" << title << "] " << text << " -> " << decline << " (no message box)\n";
+    }
+    return outcome == MessageBoxProcess::Outcome::Accepted;
 }
 
 bool SdlDesktopUi::copyToClipboard(const std::string& text) {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <SDL.h>
-
 #include "DesktopUi.h"
 
-// Message boxes, clipboard and browser through SDL and xdg-open.
+// Message boxes, clipboard and browser through SDL and xdg-open. The boxes are shown by a helper
+// process (MessageBoxProcess), so that a termination signal still ends the game while one is up.
 class SdlDesktopUi : public DesktopUi {
 public:
-    // `window` is not owned; the boxes are modal to it (null: free-standing boxes).
-    explicit SdlDesktopUi(SDL_Window* window) : window_(window) {}
+    // `unattended`: nobody is there to answer (a --screenshot run); messages go to standard error
+    // and every question takes its decline.
+    explicit SdlDesktopUi(bool unattended) : unattended_(unattended) {}
 
     void showMessage(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text, const std::string& accept,
@@ -17,5 +17,5 @@ public:
     bool openWebPage(const std::string& url) override;
 
 private:
-    SDL_Window* window_;  // not owned
+    bool unattended_;
 };

@@ -20,16 +20,19 @@
 #include "FramePacer.h"
 #include "GameServer.h"
 #include "HostSettings.h"
+#include "MessageBoxProcess.h"
 #include "NodeJson.h"
 #include "ReplayPlayer.h"
 #include "SdlDesktopUi.h"
 #include "SessionRecorder.h"
 #include "SimJson.h"
+#include "TerminationSignal.h"
 #include "app/AppLifecycle.h"
 #include "app/HostServices.h"
 #include "app/InAppBillingManager.h"
 #include "app/SceneCatalog.h"
 #include "app/ServerClock.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -363,7 +366,8 @@ int play(DesktopOptions options) {
         SDL_DestroyWindow(window);
         return 1;
     }
-    SdlDesktopUi ui(window);
+    SdlDesktopUi ui(options.screenshotAfter >= 0);
+    engine::Director::instance()->textureCache().setMaxTextureSize(renderer->maxTextureSize());
 
     engine::Director* director = engine::Director::instance();
     director->fileSystem().setAssetRoot(options.assetDir);
@@ -496,6 +500,9 @@ int play(DesktopOptions options) {
             while (running && SDL_PollEvent(&event) == 1) {
                 running = controls.handle(event, window);
             }
+            if (TerminationSignal::requested()) {
+                running = false;
+            }
             for (int frames = controls.framesNow(); running && frames > 0 && !replay.finished(); --frames) {
                 if (!replay.playFrame(frameClock.get(), launch, passFrame, &error) && !error.empty()) {
                     std::cerr << "zelvoria: --replay " << error << "\n";
@@ -541,12 +548,19 @@ int play(DesktopOptions options) {
                 if (got) {
                     running = handleEvent(event, window, pointer, input, lifecycle);
                 }
+                if (TerminationSignal::requested()) {
+                    running = false;
+                }
                 pacer.restart(FramePacer::Clock::now());
                 continue;
             }
             backgroundFrames = -1;
             while (running && SDL_PollEvent(&event) == 1) {
                 running = handleEvent(event, window, pointer, input, lifecycle);
+            }
+            if (TerminationSignal::requested()) {
+                // Also reached right after a message box that the signal closed.
+                running = false;
             }
             if (!running || !director->isAnimating()) {
                 continue;
@@ -580,7 +594,15 @@ int play(DesktopOptions options) {
     if (recorder) {
         recorder->end(runningLayerFields());
     }
-    director->store().flush();
+    const bool saved = director->store().flush();
+    if (!saved && fileStore) {
+        std::cerr << "zelvoria: the settings could not be saved to " << fileStore->path() << "\n";
+    }
+    if (TerminationSignal::requested()) {
+        std::cerr << "zelvoria: stopped by signal " << TerminationSignal::number()
+                  << (saved ? "; the settings are saved\n" : "\n");
+        exitStatus = 128 + TerminationSignal::number();
+    }
     // The game's objects stay with the Director until the process ends; none of them may reach
     // the services below once these are gone.
     setHostServices(nullptr);
@@ -601,6 +623,10 @@ int play(DesktopOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == MessageBoxProcess::kFlag) {
+        return MessageBoxProcess::runHelper(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    TerminationSignal::install();
     DesktopOptions options;
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -629,6 +655,8 @@ int main(int argc, char** argv) {
                   << " does not exist; build the target asset_pack or pass --assets DIR\n";
     }
 
+    // Our handlers stay in place of SDL's, which would only queue a quit event that no modal wait reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
         return 1;

@@ -176,7 +176,7 @@ SimSession::Outcome SimSession::execute(const SimCommand& command, std::string* 
         case Kind::StoreSet:
         case Kind::StoreGet:
         case Kind::StoreDump:
-            return store(command);
+            return store(command, error);
         case Kind::ServerOn:
         case Kind::ServerOff:
         case Kind::ServerSilent:
@@ -260,7 +260,7 @@ SimSession::Outcome SimSession::showScene(const SimCommand& command, std::string
     return Outcome::Done;
 }
 
-SimSession::Outcome SimSession::store(const SimCommand& command) {
+SimSession::Outcome SimSession::store(const SimCommand& command, std::string* error) {
     engine::SettingsStore& settings = director()->store();
     if (command.kind == Kind::StoreSet) {
         const std::string& key = command.words[0];
@@ -277,7 +277,13 @@ SimSession::Outcome SimSession::store(const SimCommand& command) {
                 break;
         }
         // As a save the player already had: it survives the run when the store is a file.
-        settings.flush();
+        if (!settings.flush()) {
+            // A driver that relies on the write must not go on as if it were kept.
+            *error = "store set " + key + ": the write failed; " +
+                     (options_.storeFile.empty() ? std::string("the store") : options_.storeFile) +
+                     " does not hold it";
+            return Outcome::Failure;
+        }
         return Outcome::Done;
     }
     std::vector<engine::SettingsStore::Entry> entries = settings.entries();

@@ -44,7 +44,8 @@ public:
 private:
     Outcome launch(std::string* error);
     Outcome showScene(const SimCommand& command, std::string* error);
-    Outcome store(const SimCommand& command);
+    // `store set` fails (Failure, with *error) when the store cannot make the write durable.
+    Outcome store(const SimCommand& command, std::string* error);
     Outcome server(const SimCommand& command, std::string* error);
     Outcome touch(const SimCommand& command, std::string* error);
     Outcome throwAt(const SimCommand& command, std::string* error);

@@ -1,6 +1,9 @@
 #include "app/InAppBillingManager.h"
 
 #include <array>
+#include <iostream>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "app/HostCall.h"
@@ -10,6 +13,32 @@
 namespace {
 
 InAppBillingDelegate* registered = nullptr;  // not owned, see setDelegate
+
+// Requests sent this run and not yet answered by a success, by product id; and every id requested
+// this run. A success for an id that was requested but has no open request left is the store
+// delivering one result again: crediting it would give souls nobody paid for. A success for an id
+// never requested this run (a purchase the store finished after a restart) is credited as usual.
+// A cancel closes no request: the store may still complete the purchase and report it late.
+std::map<std::string, int> openRequests;
+std::set<std::string> requestedIds;
+
+// True when this success answers a request (or no request for its id was ever made); false for a
+// repeated delivery, which is reported and goes nowhere.
+bool acceptResult(const std::string& productId) {
+    if (!requestedIds.count(productId)) {
+        return true;
+    }
+    const auto open = openRequests.find(productId);
+    if (open == openRequests.end()) {
+        std::cerr << "purchases: a further success for \"" << productId
+                  << "\" answers no open request; it is not credited again\n";
+        return false;
+    }
+    if (--open->second == 0) {
+        openRequests.erase(open);
+    }
+    return true;
+}
 
 // The 13-soul pack is sold as "soul.07"; the store may still report the retired "soul.02" for it.
 constexpr std::array<std::pair<const char*, int>, 6> kSoulPacks{{
@@ -24,6 +53,10 @@ constexpr std::array<std::pair<const char*, int>, 6> kSoulPacks{{
 }  // namespace
 
 void InAppBillingManager::purchaseForItemId(const std::string& productId) {
+    if (!productId.empty()) {
+        requestedIds.insert(productId);
+        ++openRequests[productId];
+    }
     purchaseForItemIdJni(productId);
 }
 
@@ -40,6 +73,9 @@ InAppBillingDelegate* InAppBillingManager::delegate() {
 }
 
 void InAppBillingManager::onSuccess(const std::string& productId) {
+    if (!acceptResult(productId)) {
+        return;
+    }
     if (registered != nullptr) {
         registered->onSuccess(productId);
         return;

@@ -18,6 +18,8 @@ public:
 
     // A success goes to the delegate. With none registered (the shop was closed while the store
     // was busy) the souls are credited here and flushed, so that a paid purchase is never lost.
+    // A success delivered again for a request already answered is dropped (and reported), so that
+    // each paid purchase is credited once; ids never requested in this run are taken as they come.
     static void onSuccess(const std::string& productId);
     // A cancellation goes to the delegate; with none it changes nothing.
     static void onCancel();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assets_fixture.h"
 #include "engine/assets/BitmapFont.h"
 #include "engine/assets/FontCache.h"
@@ -84,6 +86,11 @@ TEST(BitmapFontParse, RejectsMalformedFiles) {
          common + page + "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=3\n"},
         {"page count differs", "common lineHeight=36 base=29 pages=2\n" + page},
         {"kerning without amount", common + page + "kerning first=65 second=86\n"},
+        // Measures beyond any page would overflow the sums of a line.
+        {"advance beyond any page",
+         common + page + "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=2147483647\n"},
+        {"line height beyond any page", "common lineHeight=2147483647 base=1\n" + page},
+        {"kerning beyond any page", common + page + "kerning first=65 second=86 amount=-2147483648\n"},
     };
     for (const auto& [name, text] : cases) {
         std::string error;
@@ -115,6 +122,27 @@ TEST_F(FontCacheTest, LoadsPagesThroughTheTextureCacheAndCachesTheFont) {
     EXPECT_EQ(font->pageTexture(1), nullptr);
     EXPECT_EQ(platform_->missing(), std::vector<std::string>{"fonts/digits_1.png"});
     EXPECT_EQ(font->lineWidth("AV"), 40);
+}
+
+TEST_F(FontCacheTest, BadFontsAreReportedInOneReadableLine) {
+    write("binary.fnt", std::string("BMF\x03\x01\x16\x00\x00\x00\x20\x00\xff\xfe", 13));
+    write("noise.fnt", std::string("\x01\x02 k=\"\x7f\xc3\n", 9) + std::string(200, 'x') + "=\"\n");
+    write("escape.fnt", "common lineHeight=36 base=29 pages=1\npage id=0 file=\"../../outside.png\"\n");
+    auto& fonts = Director::instance()->fontCache();
+    EXPECT_EQ(fonts.fontForFile("binary.fnt"), nullptr);
+    EXPECT_EQ(fonts.fontForFile("noise.fnt"), nullptr);
+    // A page outside the asset folder is not read; the font still measures text.
+    EXPECT_NE(fonts.fontForFile("escape.fnt"), nullptr);
+    const auto& reports = platform_->missing();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], "binary.fnt: a binary font file; only the text format is read");
+    EXPECT_EQ(reports[2], "escape.fnt: page \"../../outside.png\" leads outside the asset folder");
+    for (const std::string& report : reports) {
+        EXPECT_LT(report.size(), 120u) << report;
+        EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+        })) << report;
+    }
 }
 
 TEST_F(FontCacheTest, MissingAndMalformedFontsAreNullAndReportedOnce) {

@@ -60,7 +60,8 @@ TEST_F(SpriteFrameCacheTest, ReadsBothKeyStylesWithTheTextureBesideThePlist) {
         bool rotated;
     };
     const Case cases[] = {{"current", kCurrentFrames, true}, {"older", kOlderFrames, false}};
-    write("atlas/items.png", pngHeader(64, 32));
+    // Tall enough for the rotated frame, which runs 30 pixels down from y = 4.
+    write("atlas/items.png", pngHeader(64, 40));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string("atlas/") + c.name + ".plist";
@@ -114,6 +115,14 @@ TEST_F(SpriteFrameCacheTest, MalformedAtlasesAreReportedAndLoadNothing) {
          plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
                       "<key>rotated</key><string>yes</string></dict>",
                kMetadata)},
+        {"not a number in rect",
+         plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{nan,0},{4,inf}}</string></dict>",
+               kMetadata)},
+        {"older with an endless width",
+         plist(good +
+                   "<key>bad.png</key><dict><key>x</key><integer>1</integer><key>y</key><integer>1</integer>"
+                   "<key>width</key><real>1e300</real><key>height</key><integer>1</integer></dict>",
+               kMetadata)},
         {"older without width",
          plist(good + "<key>bad.png</key><dict><key>x</key><integer>1</integer></dict>", kMetadata)},
         {"unknown entity", plist("<key>a &bogus; b</key><dict/>", kMetadata)},
@@ -130,6 +139,31 @@ TEST_F(SpriteFrameCacheTest, MalformedAtlasesAreReportedAndLoadNothing) {
         EXPECT_EQ(platform_->missing().back().rfind(file + ": ", 0), 0u) << platform_->missing().back();
     }
     EXPECT_EQ(platform_->missing().size(), std::size(cases));
+}
+
+TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPictureAreClippedAndTheAtlasReportedOnce) {
+    write("items.png", pngHeader(64, 32));
+    const std::string frames =
+        "<key>inside.png</key><dict><key>frame</key><string>{{0,0},{64,32}}</string></dict>\n"
+        "<key>wide.png</key><dict><key>frame</key><string>{{50,0},{20,10}}</string></dict>\n"
+        // Rotated: 10 across and 40 down the picture, which is 32 high.
+        "<key>turned.png</key><dict><key>frame</key><string>{{0,0},{40,10}}</string>"
+        "<key>rotated</key><true/></dict>\n"
+        "<key>beyond.png</key><dict><key>frame</key><string>{{100,40},{8,8}}</string></dict>\n";
+    write("items.plist", plist(frames, kMetadata));
+    auto& cache = Director::instance()->spriteFrameCache();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("items.plist"));
+    EXPECT_EQ(cache.spriteFrameByName("inside.png")->rect(), Rect(0, 0, 64, 32));
+    EXPECT_EQ(cache.spriteFrameByName("wide.png")->rect(), Rect(50, 0, 14, 10));
+    EXPECT_EQ(cache.spriteFrameByName("turned.png")->rect(), Rect(0, 0, 32, 10));
+    EXPECT_EQ(cache.spriteFrameByName("beyond.png")->rect(), Rect(64, 32, 0, 0));
+    EXPECT_EQ(
+        platform_->missing(),
+        (std::vector<std::string>{
+            "items.plist: frame \"wide.png\" and 2 more lie outside the picture (64x32); clipped to it"}));
+    cache.removeSpriteFramesFromFile("items.plist");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("items.plist"));
+    EXPECT_EQ(platform_->missing().size(), 1u);
 }
 
 TEST_F(SpriteFrameCacheTest, AMissingTextureOrPlistLoadsNothing) {

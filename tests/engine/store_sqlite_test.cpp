@@ -186,7 +186,11 @@ TEST_P(SqliteDamage, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
         EXPECT_TRUE(
             std::regex_match(report.backupPath, std::regex(".*/settings\\.db\\.damaged-\\d{8}-\\d{6}")))
             << report.backupPath;
+        // One line a person can read: the file, where it went, and no SQLite page-check output.
         EXPECT_NE(report.message.find(report.backupPath), std::string::npos) << report.message;
+        EXPECT_NE(report.message.find(path_ + " could not be used"), std::string::npos) << report.message;
+        EXPECT_EQ(report.message.find('\n'), std::string::npos) << report.message;
+        EXPECT_EQ(report.message.find("Page "), std::string::npos) << report.message;
         EXPECT_EQ(readBytes(report.backupPath), old);
 
         EXPECT_TRUE(store->entries().empty());
@@ -215,6 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& scratch) {
                        const std::string whole = realStoreBytes(scratch, 200);
                        return whole.substr(0, whole.size() / 2);
+                   }},
+        DamageCase{"ScrambledPages",
+                   [](const fs::path& scratch) {
+                       // The header and the schema page stay; the table's pages are overwritten.
+                       std::string bytes = realStoreBytes(scratch, 200);
+                       for (std::size_t i = 4096 * 2; i < bytes.size(); i += 7) {
+                           bytes[i] = static_cast<char>(i * 37);
+                       }
+                       return bytes;
                    }},
         DamageCase{"HeaderOnly",
                    [](const fs::path& scratch) { return realStoreBytes(scratch, 3).substr(0, 60); }},

@@ -26,7 +26,7 @@ TEST_F(PngOutput, SavedFrameDecodesToTheSamePixels) {
     ASSERT_TRUE(renderer_->savePng(path.string()));
     engine::Image decoded;
     engine::SdlImageDecoder decoder;
-    ASSERT_TRUE(decoder.decode(path.string(), decoded));
+    ASSERT_TRUE(decoder.decodeFile(path.string(), decoded));
     ASSERT_EQ(decoded.width, kSize);
     ASSERT_EQ(decoded.height, kSize);
     EXPECT_EQ(decoded.pixels, frame_.pixels);
@@ -50,7 +50,7 @@ TEST(ImageDecoding, UnreadableFilesFailAndLeaveTheImageAlone) {
     }
     for (const auto& path : {notPng, scratchFile("absent.png")}) {
         SCOPED_TRACE(path.string());
-        EXPECT_FALSE(decoder.decode(path.string(), image));
+        EXPECT_FALSE(decoder.decodeFile(path.string(), image));
         EXPECT_EQ(image.width, 3);
     }
     std::filesystem::remove_all(notPng.parent_path());

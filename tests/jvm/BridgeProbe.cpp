@@ -28,6 +28,22 @@ public:
 
 LoggingDelegate delegate;
 
+// Credits what it is told, as the soul shop does: the table's souls for the id, written and flushed.
+class CreditingDelegate : public InAppBillingDelegate {
+public:
+    void onSuccess(const std::string& productId) override {
+        SavedState::add(SavedState::soulKey, InAppBillingManager::soulsForProduct(productId));
+        SavedState::flush();
+        ++successes;
+    }
+    void onCancel() override { ++cancels; }
+
+    int successes = 0;
+    int cancels = 0;
+};
+
+CreditingDelegate shop;
+
 }  // namespace
 
 extern "C" {
@@ -65,6 +81,29 @@ JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_unregisterD
 
 JNIEXPORT jstring JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_delegateLog(JNIEnv* env, jclass) {
     return env->NewStringUTF(delegate.log.c_str());
+}
+
+JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_openShop(JNIEnv*, jclass) {
+    InAppBillingManager::setDelegate(&shop);
+}
+
+JNIEXPORT jint JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_shopSuccesses(JNIEnv*, jclass) {
+    return shop.successes;
+}
+
+JNIEXPORT void JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_requestPurchase(JNIEnv* env, jclass,
+                                                                                     jstring productId) {
+    const char* chars = env->GetStringUTFChars(productId, nullptr);
+    InAppBillingManager::purchaseForItemId(chars ? chars : "");
+    env->ReleaseStringUTFChars(productId, chars);
+}
+
+JNIEXPORT jint JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_soulsFor(JNIEnv* env, jclass,
+                                                                              jstring productId) {
+    const char* chars = env->GetStringUTFChars(productId, nullptr);
+    const int souls = InAppBillingManager::soulsForProduct(chars ? chars : "");
+    env->ReleaseStringUTFChars(productId, chars);
+    return souls;
 }
 
 JNIEXPORT jint JNICALL Java_jp_co_pavlotte_zelvoria_test_BridgeProbe_soulCount(JNIEnv*, jclass) {

@@ -4,7 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <iostream>
+#include <fstream>
+#include <sstream>
 
 namespace engine {
 
@@ -15,16 +16,17 @@ SdlImageDecoder::SdlImageDecoder() {
 
 SdlImageDecoder::~SdlImageDecoder() = default;
 
-bool SdlImageDecoder::decode(const std::string& path, Image& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+bool SdlImageDecoder::decode(const std::string& bytes, Image& out, std::string& why) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
     if (!loaded) {
-        std::cerr << "images: cannot decode " << path << " (" << IMG_GetError() << ")\n";
+        why = IMG_GetError();
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        std::cerr << "images: cannot convert " << path << " (" << SDL_GetError() << ")\n";
+        why = SDL_GetError();
         return false;
     }
     Image image;
@@ -41,6 +43,17 @@ bool SdlImageDecoder::decode(const std::string& path, Image& out) {
     SDL_FreeSurface(rgba);
     out = std::move(image);
     return true;
+}
+
+bool SdlImageDecoder::decodeFile(const std::string& path, Image& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string why;
+    return decode(buffer.str(), out, why);
 }
 
 }  // namespace engine

@@ -12,7 +12,9 @@ public:
     SdlImageDecoder(const SdlImageDecoder&) = delete;
     SdlImageDecoder& operator=(const SdlImageDecoder&) = delete;
 
-    bool decode(const std::string& path, Image& out) override;
+    bool decode(const std::string& bytes, Image& out, std::string& why) override;
+    // Reads and decodes a whole file (`path` is a full file path); no size check.
+    bool decodeFile(const std::string& path, Image& out);
 };
 
 }  // namespace engine

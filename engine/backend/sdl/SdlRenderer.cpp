@@ -140,6 +140,17 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
+int SdlRenderer::maxTextureSize() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) {
+        return 0;
+    }
+    if (info.max_texture_width > 0 && info.max_texture_height > 0) {
+        return std::min(info.max_texture_width, info.max_texture_height);
+    }
+    return std::max(info.max_texture_width, info.max_texture_height);
+}
+
 int SdlRenderer::pixelsWide() const {
     int w = 0;
     int h = 0;

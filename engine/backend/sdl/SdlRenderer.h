@@ -29,6 +29,8 @@ public:
 
     int pixelsWide() const;
     int pixelsHigh() const;
+    // The largest texture side SDL's renderer takes, in pixels; 0 when it names no limit.
+    int maxTextureSize() const;
 
     // One frame of the director's running scene (scaled from its window size), shown at once in
     // a window; an offscreen frame stays readable until the next.

@@ -21,5 +21,16 @@ final class BridgeProbe {
 
     static native int soulCount();
 
+    /** Registers a delegate that credits the table's souls for each success, as the soul shop does. */
+    static native void openShop();
+
+    static native int shopSuccesses();
+
+    /** A purchase request as the shop sends it, through InAppBillingManager. */
+    static native void requestPurchase(String productId);
+
+    /** The credit table: souls for a product id. */
+    static native int soulsFor(String productId);
+
     static native boolean launched();
 }
