@@ -5,6 +5,7 @@
 #include "battle/GameScene.h"
 #include "scenes/CharaSelectLayer.h"
 #include "scenes/Title.h"
+#include "tutorial/TutorialLayer.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "title") {
         return Title::scene();
+    }
+    if (name == "tutorial") {
+        // As the title opens it.
+        return TutorialLayer::sceneWithParam(0, 0);
     }
     if (name == "chara-select") {
         return CharaSelectLayer::sceneWithParam(0, numbers[0]);
