@@ -179,7 +179,7 @@ void TutorialLayer::startGame(float dt) {
     auto treasures = engine::Layer::create();
     addChild(treasures.get(), kZTreasureLayer, kTagTreasureLayer);
     treasureLayer = treasures.get();
-    GameScene::createLife();
+    rebuildTreasures();
     section_00_01();
 }
 

@@ -153,6 +153,8 @@ public:
     void pointAtTray(int slot);
     // Panel of tray slot `slot` active or greyed.
     void setPanelActive(int slot, bool active);
+    // Five treasures of the heroine in play, in their own layer.
+    void rebuildTreasures();
     // Selects the normal bomb again and puts one in the hand.
     void selectNormalBomb();
     // The band's fill for the heroine `forChara`.

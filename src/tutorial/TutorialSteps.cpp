@@ -7,6 +7,7 @@
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -128,6 +129,18 @@ void TutorialLayer::setPanelActive(int slot, bool active) {
     if (auto* texture = Director::instance()->textureCache().addImage(file)) {
         panel->setTexture(texture);
     }
+}
+
+void TutorialLayer::rebuildTreasures() {
+    if (treasureLayer != nullptr) {
+        treasureLayer->removeAllChildren();
+    }
+    treasureCount = 5;
+    // The icons are frames of the start-up sheet, which the battle unloads once it is built.
+    auto& frames = Director::instance()->spriteFrameCache();
+    frames.addSpriteFramesWithFile("atras_game_init2.plist");
+    GameScene::createLife();
+    frames.removeSpriteFramesFromFile("atras_game_init2.plist");
 }
 
 void TutorialLayer::selectNormalBomb() {
@@ -415,11 +428,7 @@ void TutorialLayer::section_06_02() {
         bar->setPercentage(100);
     }
     showSkillButton(*this);
-    if (treasureLayer != nullptr) {
-        treasureLayer->removeAllChildren();
-    }
-    treasureCount = 5;
-    GameScene::createLife();
+    rebuildTreasures();
     // The robots wait above the field until the skill is used: the lesson waits for the player.
     pauseEnemies();
 }
@@ -613,11 +622,7 @@ void TutorialLayer::section_12_01() {
     if (secondGirl != nullptr) {
         secondGirl->setVisible(false);
     }
-    if (treasureLayer != nullptr) {
-        treasureLayer->removeAllChildren();
-    }
-    treasureCount = 5;
-    GameScene::createLife();
+    rebuildTreasures();
     selectNormalBomb();
     paintBand(0);
     endingStep = 3;
