@@ -462,12 +462,10 @@ void TutorialLayer::buttonRetiredCallback(engine::Ref* /*sender*/) {
         frame->setPosition(0.5f * win.width, 0.5f * win.height);
         auto title = engine::LabelTTF::create("チュートリアルを終了します", "HiraKakuProN-W6",
                                               TextSize::forBase(48 * 1.2f));
-        title->setColor(engine::Color3B{0, 0, 0});
         Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.72f);
         frame->addChild(title.get());
         auto question =
             engine::LabelTTF::create("よろしいですか？", "HiraKakuProN-W6", TextSize::forBase(48));
-        question->setColor(engine::Color3B{0, 0, 0});
         Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.5f);
         frame->addChild(question.get());
 
