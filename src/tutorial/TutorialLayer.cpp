@@ -48,6 +48,7 @@ constexpr int kZQuitMenu = 14;
 constexpr int kTagTrayFinger = 53;
 constexpr int kTagMessageWindow = 54;
 constexpr int kZMessageWindow = 11;
+constexpr uint8_t kWindowOpacity = 170;
 constexpr int kTagFirstTrayIcon = 29;
 constexpr int kTraySlots = 6;
 
@@ -122,6 +123,8 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     if (auto window = engine::Sprite::create("daialog_frame_04.png")) {
         window->setPosition(0.5f * w, 0.8f * h);
         window->setVisible(false);
+        // The lessons' robots stand under the window: it lets them show through, its text does not.
+        window->setOpacity(kWindowOpacity);
         addChild(window.get(), kZMessageWindow, kTagMessageWindow);
         messageWindow = window.get();
         const engine::Size size = window->contentSize();
@@ -202,6 +205,10 @@ bool TutorialLayer::onTouchBegan(engine::Touch* touch) {
     }
     if (selectedBomb == kBomb04) {
         remoteTouch(location);
+        // The touch that ends the lesson greys its panel once the stock has been counted down.
+        if (remoteLessonStep == 6) {
+            setPanelActive(4, false);
+        }
         return false;
     }
     if (selectedBomb == kBomb05) {

@@ -263,7 +263,6 @@ void TutorialLayer::countDefeat(int kind) {
                 showWindow("爽快！\n確実に倒せるよね！");
                 stopFinger();
                 selectNormalBomb();
-                setPanelActive(4, false);
                 tapScreenStart();
             }
             break;
