@@ -133,7 +133,8 @@ TEST_F(TutorialTest, SweepLastsSixFramesAndHeroineOnesSkillTakesFifteenOnce) {
     layer->sweeping = true;
     frames(5);
     EXPECT_TRUE(layer->sweeping);
-    EnemySprite* late = place(layer, kEnemy15, 0.5f * kW, 0.7f * kH);
+    // Held, so that it can be asked after it was destroyed.
+    engine::RefPtr<EnemySprite> late(place(layer, kEnemy15, 0.5f * kW, 0.7f * kH));
     frames(1);
     EXPECT_EQ(late->parent(), nullptr);
     EXPECT_FALSE(layer->sweeping);
