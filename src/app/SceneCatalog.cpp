@@ -12,6 +12,7 @@
 #include "scenes/Splash.h"
 #include "scenes/Title.h"
 #include "shop/ShopStage.h"
+#include "tutorial/TutorialLayer.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ engine::RefPtr<engine::Scene> create(const std::vector<std::string>& words, std:
     }
     if (name == "title") {
         return Title::scene();
+    }
+    if (name == "tutorial") {
+        // As the title opens it.
+        return TutorialLayer::sceneWithParam(0, 0);
     }
     if (name == "chara-select") {
         return CharaSelectLayer::sceneWithParam(0, numbers[0]);

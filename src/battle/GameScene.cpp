@@ -149,7 +149,7 @@ void GameScene::createGirl(bool first) {
     if (first) {
         file = chara == 1 ? "chara_02_01.png" : "chara_01_01.png";
         if (auto sprite = engine::Sprite::create(file)) {
-            sprite->setPosition(0.5f * winSize.width, 0.175f * winSize.height);
+            sprite->setPosition(0.5f * winSize.width, heroineY());
             addChild(sprite.get(), 6, kTagGirl);
             girl = sprite.get();
         }
@@ -162,6 +162,10 @@ void GameScene::createGirl(bool first) {
             girl->setTexture(texture);
         }
     }
+}
+
+float GameScene::heroineY() const {
+    return 0.175f * winSize.height;
 }
 
 void GameScene::createGameLabel() {

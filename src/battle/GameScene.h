@@ -57,7 +57,7 @@ public:
     // The per-frame step; dt is the frame's length in seconds.
     void update(float dt) override;
     void sceneChangeStart(int stage);
-    void sceneChangeEnd();
+    virtual void sceneChangeEnd();
     void gameOver(float dt);
     void invisibleBalloon();
     void keyBackClicked() override;
@@ -88,13 +88,13 @@ public:
     // The item a blast chain of five gives, shown at (x, y) in layer points.
     void giveChainItem(float x, float y, float chainLabelHeight);
     void createBlast(EnemySprite* enemy);
-    void beatEnemyControl(EnemySprite* enemy);
-    void createScoreLabel();
+    virtual void beatEnemyControl(EnemySprite* enemy);
+    virtual void createScoreLabel();
     void setScoreNumber();
     void removeComboLabel(engine::Node* node);
 
     // Treasures, theft and defeat (src/battle/GameSceneTreasures.cpp).
-    void createLife();
+    virtual void createLife();
     // The steal line of the frame scan.
     void testStealLine(EnemySprite* enemy);
     void lifeStolen(EnemySprite* enemy);
@@ -110,12 +110,12 @@ public:
     void fillSkillGauge(engine::Sprite* hitter);
     // The gauge (tag 42), or null before createConboBar; its percentage is the skill charge.
     engine::ProgressTimer* skillGauge() const;
-    void skillCutInSE1();
+    virtual void skillCutInSE1();
     void skillCutInSE2();
-    void skillStart1();
-    void skillStart2();
-    void skillEnd1();
-    void skillEnd2();
+    virtual void skillStart1();
+    virtual void skillStart2();
+    virtual void skillEnd1();
+    virtual void skillEnd2();
     void skill2BombRemove(float dt);
     // Whether a boss hit by the heroine-1 sweep takes its 10 damage now: once per boss per sweep.
     bool takesSkillDamage(EnemySprite* boss);
@@ -142,10 +142,38 @@ public:
 
     // Fever (src/battle/GameSceneFever.cpp).
     // The final step of a hit on the UFO.
-    void startFever();
+    virtual void startFever();
     // One wave of stars, every 0.6 s, ten in all; the tenth sends the star that ends fever.
     void createFever(float dt);
     void endFever();
+
+    // The rules a scripted battle (the tutorial) changes. Each default is the battle's own rule,
+    // defined in the file of that rule; an override is the whole of the difference.
+    // The heroine's y in points (src/battle/GameScene.cpp).
+    virtual float heroineY() const;
+    // A throw needs its release above this y in points; whether the next bomb is in the hand at
+    // once after a throw (src/battle/GameSceneThrow.cpp).
+    virtual float throwLineY() const;
+    virtual bool refillsHandOnThrow() const;
+    // Step 4 of an ordinary enemy's hit; the battle's rule is fillSkillGauge. Hit points a boss
+    // loses to heroine 1's sweep; frames a sweep lasts; whether a blast chain of this length gives
+    // an item (src/battle/GameSceneHits.cpp).
+    virtual void chargeSkillGauge(EnemySprite* enemy, engine::Sprite* hitter);
+    virtual int skillBossDamage() const;
+    virtual int sweepFrames() const;
+    virtual bool chainGivesItem(int chainLength) const;
+    // The steal line's y in points; how far and how long (seconds) a stolen treasure and its
+    // thief travel from `at`; the node the treasure icons are children of; what happens when the
+    // last treasure is gone (src/battle/GameSceneTreasures.cpp).
+    virtual float stealLineY() const;
+    virtual engine::Vec2 escapeMove(const engine::Vec2& at) const;
+    virtual float escapeTime() const;
+    virtual engine::Node* treasureParent();
+    virtual void treasuresLost();
+    // The balloon's text when a Remote touch misses (src/battle/GameSceneItems.cpp).
+    virtual const char* remoteMissText() const;
+    // Whether fever ends after its tenth star wave (src/battle/GameSceneFever.cpp).
+    virtual bool feverEndsByItself() const;
 
     // Enemy waves (src/enemies/GameSceneWaves.cpp; the bosses' actions in GameSceneBosses.cpp).
     // The spawn tick, every `spawnInterval` seconds.

@@ -73,7 +73,7 @@ void GameScene::createFever(float /*dt*/) {
     }
 
     ++feverWave;
-    if (feverWave > kLastWave) {
+    if (feverEndsByItself() && feverWave > kLastWave) {
         // The closing star ends fever when it has crossed the screen, 7.0 s after the start.
         engine::RefPtr<GameScene> self(this);
         addStar(*this, {0.5f * w, 0.1f * h}, {0, h}, engine::CallFunc::create([self] { self->endFever(); }));
@@ -83,6 +83,10 @@ void GameScene::createFever(float /*dt*/) {
             audio.playBackgroundMusic("bgm_play.mp3", false);
         }
     }
+}
+
+bool GameScene::feverEndsByItself() const {
+    return true;
 }
 
 void GameScene::endFever() {

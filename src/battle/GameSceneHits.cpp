@@ -30,8 +30,8 @@ constexpr int kBlastsTestedPerEnemy = 3;
 constexpr int kMaxBlastScanForNormal = 6;
 constexpr int kMaxBlastScanForBig = 5;
 
-// A sweep acts in five consecutive frames: its counter stops it once it exceeds this.
-constexpr int kSweepLastFrame = 4;
+// A sweep acts in five consecutive frames.
+constexpr int kSweepFrames = 5;
 
 constexpr int kEnemyDecoy = 1032;
 constexpr int kEnemyUfo = 1099;
@@ -131,7 +131,7 @@ void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Re
 void GameScene::advanceSweep() {
     if (sweeping || skillSweeping) {
         ++sweepFrameCount;
-        if (sweepFrameCount > kSweepLastFrame) {
+        if (sweepFrameCount >= sweepFrames()) {
             sweeping = false;
             skillSweeping = false;
             sweepFrameCount = 0;
@@ -160,7 +160,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
                 if (takesSkillDamage(enemy.get())) {
                     createBlast(enemy.get());
                     skillBossDamageReady = false;
-                    hp -= 10;
+                    hp -= skillBossDamage();
                 }
             } else {
                 hp -= enemy->getBombed() == kBomb02 ? 5 : 1;
@@ -260,7 +260,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
                 if (soundOn && chain == 5) {
                     director->audio().playEffect(chara == 1 ? "voice_hit_02_02.mp3" : "voice_hit_01_02.mp3");
                 }
-                if (chain == 5) {
+                if (chainGivesItem(chain)) {
                     giveChainItem(enemyX, hitterY, labelHeight);
                 }
             } else {
@@ -276,7 +276,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
             }
         }
 
-        fillSkillGauge(hitter.get());
+        chargeSkillGauge(enemy.get(), hitter.get());
         createBlast(enemy.get());
         beatEnemyControl(enemy.get());
     }
@@ -285,6 +285,22 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
         startFever();
     }
     comboAlive = true;
+}
+
+void GameScene::chargeSkillGauge(EnemySprite* /*enemy*/, engine::Sprite* hitter) {
+    fillSkillGauge(hitter);
+}
+
+int GameScene::skillBossDamage() const {
+    return 10;
+}
+
+int GameScene::sweepFrames() const {
+    return kSweepFrames;
+}
+
+bool GameScene::chainGivesItem(int chainLength) const {
+    return chainLength == 5;
 }
 
 void GameScene::giveChainItem(float x, float y, float chainLabelHeight) {

@@ -186,7 +186,7 @@ void GameScene::remoteTouch(const engine::Vec2& location) {
             continue;
         }
         if (!enemy->boundingBox().containsPoint(location) || enemy->getType() == kEnemyDecoy) {
-            showBalloon("敵にタッチ！");
+            showBalloon(remoteMissText());
             continue;
         }
         bombHit(enemy, enemy);
@@ -205,6 +205,10 @@ void GameScene::remoteTouch(const engine::Vec2& location) {
             break;
         }
     }
+}
+
+const char* GameScene::remoteMissText() const {
+    return "敵にタッチ！";
 }
 
 void GameScene::replaceHandBomb() {

@@ -112,7 +112,7 @@ void GameScene::onTouchMoved(engine::Touch* /*touch*/) {}
 void GameScene::onTouchEnded(engine::Touch* touch) {
     const engine::Vec2 release = convertToNodeSpace(touch->location());
     // The band's top: a release inside the band keeps the bomb in the hand.
-    if (!(release.y > 0.25f * winSize.height)) {
+    if (!(release.y > throwLineY())) {
         return;
     }
     BombSprite* bomb = currentBomb.get();
@@ -151,7 +151,17 @@ void GameScene::onTouchEnded(engine::Touch* touch) {
                                        : (second ? "voice_throw_01_02.mp3" : "voice_throw_01_01.mp3");
         Director::instance()->audio().playEffect(voice);
     }
-    createBomb();
+    if (refillsHandOnThrow()) {
+        createBomb();
+    }
+}
+
+float GameScene::throwLineY() const {
+    return 0.25f * winSize.height;
+}
+
+bool GameScene::refillsHandOnThrow() const {
+    return true;
 }
 
 bool GameScene::flyBomb(BombSprite* bomb, float dt) {

@@ -32,12 +32,12 @@ void GameScene::createLife() {
         }
         icon->setPosition(0.05f * winSize.width + i * icon->contentSize().width * spacing,
                           0.18f * winSize.height);
-        addChild(icon.get(), 9, kTagFirstTreasure + i);
+        treasureParent()->addChild(icon.get(), 9, kTagFirstTreasure + i);
     }
 }
 
 void GameScene::testStealLine(EnemySprite* enemyArg) {
-    if (enemyArg->positionY() > 0.27f * winSize.height) {
+    if (enemyArg->positionY() > stealLineY()) {
         return;
     }
     // lifeStolen takes the enemy out of its layer; damageGirl still reads it.
@@ -51,10 +51,11 @@ void GameScene::testStealLine(EnemySprite* enemyArg) {
 void GameScene::lifeStolen(EnemySprite* enemyArg) {
     engine::RefPtr<EnemySprite> enemy(enemyArg);
     const engine::Vec2 at = enemy->position();
-    const engine::Vec2 away{at.x < 0.5f * winSize.width ? -winSize.width : winSize.width, 0};
-    const auto flee = [&away](engine::Node* node) {
-        node->runAction(engine::Sequence::create(
-            {engine::MoveBy::create(kEscapeTime, away), engine::RemoveSelf::create()}));
+    const engine::Vec2 away = escapeMove(at);
+    const float seconds = escapeTime();
+    const auto flee = [&away, seconds](engine::Node* node) {
+        node->runAction(
+            engine::Sequence::create({engine::MoveBy::create(seconds, away), engine::RemoveSelf::create()}));
     };
 
     if (auto treasure = engine::Sprite::create(chara == 1 ? "life_taiyaki.png" : "life_tonsoku.png")) {
@@ -82,7 +83,8 @@ void GameScene::damageGirl(EnemySprite* enemy) {
         director->audio().playEffect(voice);
     }
     const auto loseOne = [this] {
-        if (engine::Node* icon = getChildByTag(kTagFirstTreasure + kTreasures - treasureCount)) {
+        if (engine::Node* icon =
+                treasureParent()->getChildByTag(kTagFirstTreasure + kTreasures - treasureCount)) {
             icon->setVisible(false);
         }
         --treasureCount;
@@ -97,9 +99,29 @@ void GameScene::damageGirl(EnemySprite* enemy) {
     }
 
     if (treasureCount <= 0) {
-        playing = false;
-        savingData();
-        setTouchEnabled(false);
-        scheduleOnce(&GameScene::gameOver, 1.0f);
+        treasuresLost();
     }
+}
+
+float GameScene::stealLineY() const {
+    return 0.27f * winSize.height;
+}
+
+engine::Vec2 GameScene::escapeMove(const engine::Vec2& at) const {
+    return {at.x < 0.5f * winSize.width ? -winSize.width : winSize.width, 0};
+}
+
+float GameScene::escapeTime() const {
+    return kEscapeTime;
+}
+
+engine::Node* GameScene::treasureParent() {
+    return this;
+}
+
+void GameScene::treasuresLost() {
+    playing = false;
+    savingData();
+    setTouchEnabled(false);
+    scheduleOnce(&GameScene::gameOver, 1.0f);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "gallery/GalleryIllustLayer.h"
+#include "tutorial/TutorialLayer.h"
 #include "scenes/CharaSelectLayer.h"
 #include "scenes/Title.h"
 #include "shop/BombShopLayer.h"
@@ -106,8 +107,7 @@ void Title::buttonGalleryCallback(engine::Ref* /*sender*/) {
 }
 
 engine::RefPtr<engine::Scene> Title::tutorialScene() {
-    Dialog::showNotice("チュートリアルは準備中です。");
-    return nullptr;
+    return TutorialLayer::sceneWithParam(0, 0);
 }
 
 engine::RefPtr<engine::Scene> Title::galleryScene() {
