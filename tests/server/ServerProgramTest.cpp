@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "ServerOptions.h"
 
 extern char** environ;
 
@@ -81,15 +82,21 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
         const char* message;  // in stdout for status 0, else in stderr
     };
     const Case cases[] = {
-        {{"--help"}, 0, "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE]"},
-        {{"-h"}, 0, "--bind ADDRESS  address to listen on (default 127.0.0.1)"},
+        {{"--help"}, 0, "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE] [--db FILE|URI]"},
+        {{"-h"}, 0, "--bind ADDRESS        address to listen on (default 127.0.0.1)"},
         {{"--verbose"}, 2, "unknown argument \"--verbose\""},
         {{"8080"}, 2, "unknown argument \"8080\""},
         {{"--port"}, 2, "--port needs a value"},
         {{"--port", "65536"}, 2, "--port wants a number from 0 to 65535, not \"65536\""},
         {{"--port=-1"}, 2, "--port wants a number from 0 to 65535, not \"-1\""},
         {{"--bind="}, 2, "--bind wants an address"},
-        {{"--zone", "Mars/Olympus", "--port", "0"}, 1, "Mars/Olympus"},
+        {{"--rate-limit", "ten"}, 2, "--rate-limit wants a number from 0 up, not \"ten\""},
+        {{"--request-timeout", "0"}, 2, "--request-timeout wants seconds from 1 to 3600"},
+        {{"--db="}, 2, "--db wants a file"},
+        {{"--zone", "Mars/Olympus", "--port", "0", "--db", ":memory:"}, 1, "Mars/Olympus"},
+        {{"--port", "0", "--db", "/nonexistent-folder/x/ranking.sqlite"},
+         1,
+         "cannot open the ranking database"},
     };
     for (const Case& c : cases) {
         Program program(c.args);
@@ -108,7 +115,7 @@ TEST(GameServerProgram, ListensOnLoopbackUntilTerminated) {
     EXPECT_EQ(GameServer::Options{}.bind, "127.0.0.1")
         << "only this machine may reach the server unless asked";
 
-    Program program({"--port", "0"});
+    Program program({"--port", "0", "--db", ":memory:"});
     ASSERT_TRUE(program.started());
     std::string out;
     for (int i = 0; i < 500 && out.find('\n') == std::string::npos; ++i) {
@@ -127,7 +134,7 @@ TEST(GameServerUrl, BaseUrlNamesAnAddressAClientCanReach) {
         {"::1", "http://[::1]:0"},
     };
     for (const auto& [bind, url] : cases) {
-        EXPECT_EQ(GameServer(GameServer::Options{bind, 0, "UTC"}).baseUrl(), url) << bind;
+        EXPECT_EQ(GameServer(serverOptions(bind, 0, "UTC")).baseUrl(), url) << bind;
     }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// One request as the event server read it off a connection: the head parsed, the body whole.
+struct HttpRequest {
+    std::string method;                                        // as sent, "GET", "POST", ...
+    std::string path;                                          // the target up to '?', not percent-decoded
+    std::string query;                                         // after '?', empty when there is none
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+    std::string body;
+    std::string peer;  // the client's address without the port ("127.0.0.1", "::1")
+
+    // The first header of that name (lower case), or empty.
+    const std::string& header(const std::string& name) const {
+        static const std::string none;
+        for (const auto& [key, value] : headers) {
+            if (key == name) {
+                return value;
+            }
+        }
+        return none;
+    }
+};
