@@ -248,7 +248,8 @@ HttpResponse RankingApi::page() {
         "h2{font-size:1.2em;border-bottom:2px solid #e08a2e}"
         "table{width:100%;border-collapse:collapse}"
         "th,td{padding:.4em .5em;border-bottom:1px solid #ddd;text-align:left}"
-        "td.rank,td.score,th.score{text-align:right}td.name{overflow-wrap:anywhere;white-space:pre-wrap}"
+        "td.rank,th.rank,td.score,th.score{text-align:right;width:4em}td.name{overflow-wrap:anywhere;white-"
+        "space:pre-wrap}"
         "</style></head><body><h1>ゼルボリア ランキング</h1><main>\n";
     for (int chara = 0; chara < 2; ++chara) {
         std::vector<RankingEntry> entries;
@@ -263,7 +264,8 @@ HttpResponse RankingApi::page() {
             continue;
         }
         html +=
-            "<table><thead><tr><th>順位</th><th>名前</th><th class=\"score\">スコア</th></tr></thead><tbody>";
+            "<table><thead><tr><th class=\"rank\">順位</th><th>名前</th><th "
+            "class=\"score\">スコア</th></tr></thead><tbody>";
         for (const RankingEntry& entry : entries) {
             html += "<tr><td class=\"rank\">" + std::to_string(entry.rank) + "</td><td class=\"name\">" +
                     escapeHtml(entry.name) + "</td><td class=\"score\">" + groupedScore(entry.score) +
