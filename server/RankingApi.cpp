@@ -13,7 +13,7 @@ constexpr int kDefaultLimit = 10;
 constexpr int kMaxLimit = 100;
 constexpr int kPageLimit = 20;
 constexpr int64_t kCacheMs = 1000;
-const char* const kHeroines[2] = {"ヒロイン1 (豚足)", "ヒロイン2 (たい焼き)"};
+const char* const kHeroines[2] = {"ピコ", "ルル"};
 
 int64_t steadyMs() {
     using namespace std::chrono;

@@ -13,10 +13,16 @@ constexpr const char* kUpsert =
     "INSERT INTO ranking (player, chara, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)"
     " ON CONFLICT (player, chara) DO UPDATE SET name = excluded.name,"
     " date = CASE WHEN excluded.score > score THEN excluded.date ELSE date END,"
-    " score = MAX(score, excluded.score)";
-constexpr const char* kBest = "SELECT score FROM ranking WHERE player = ?1 AND chara = ?2";
+    " score = MAX(score, excluded.score) RETURNING score";
 constexpr const char* kTop =
     "SELECT name, score, date FROM ranking WHERE chara = ?1 ORDER BY score DESC, date ASC LIMIT ?2";
+
+// Runs a prepared statement that returns no rows; false on failure.
+bool step(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+}
 
 std::string message(sqlite3* db, const std::string& what) {
     return what + ": " + sqlite3_errmsg(db);
@@ -52,20 +58,22 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
 
 bool SqliteRankingStore::prepare() {
     return sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, kBest, -1, &best_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, kTop, -1, &top_, nullptr) == SQLITE_OK;
+           sqlite3_prepare_v2(db_, kTop, -1, &top_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) == SQLITE_OK;
 }
 
 SqliteRankingStore::~SqliteRankingStore() {
     sqlite3_finalize(upsert_);
-    sqlite3_finalize(best_);
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
     sqlite3_finalize(top_);
     sqlite3_close(db_);
 }
 
 bool SqliteRankingStore::submit(const RankingSubmission& submission, int64_t* best, std::string* error) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!exec(db_, "BEGIN IMMEDIATE")) {
+    if (!step(begin_)) {
         *error = message(db_, "cannot begin the submission");
         return false;
     }
@@ -75,17 +83,13 @@ bool SqliteRankingStore::submit(const RankingSubmission& submission, int64_t* be
     sqlite3_bind_text(upsert_, 3, submission.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(upsert_, 4, submission.score);
     sqlite3_bind_text(upsert_, 5, submission.date.c_str(), -1, SQLITE_TRANSIENT);
-    bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
-    sqlite3_reset(best_);
-    sqlite3_bind_text(best_, 1, submission.player.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(best_, 2, submission.chara);
-    ok = ok && sqlite3_step(best_) == SQLITE_ROW;
+    bool ok = sqlite3_step(upsert_) == SQLITE_ROW;
     if (ok) {
-        *best = sqlite3_column_int64(best_, 0);
+        *best = sqlite3_column_int64(upsert_, 0);
+        ok = sqlite3_step(upsert_) == SQLITE_DONE;
     }
-    sqlite3_reset(best_);
     sqlite3_reset(upsert_);
-    if (!ok || !exec(db_, "COMMIT")) {
+    if (!ok || !step(commit_)) {
         *error = message(db_, "cannot store the submission");
         exec(db_, "ROLLBACK");
         return false;

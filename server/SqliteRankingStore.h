@@ -26,6 +26,7 @@ private:
     std::mutex mutex_;
     sqlite3* db_;  // owned
     sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* best_ = nullptr;
     sqlite3_stmt* top_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
