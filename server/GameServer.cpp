@@ -8,6 +8,8 @@ constexpr const char* kDayPath = "/zelvo/date.php";
 constexpr const char* kTimePath = "/zelvo/unixtime.php";
 constexpr const char* kRankingPath = "/ranking";
 constexpr const char* kRankingPagePath = "/ranking.html";
+// Submissions waiting for the writer at most; more get 503 at once rather than waiting long.
+constexpr size_t kWriterQueue = 4096;
 
 int64_t systemSeconds() {
     using namespace std::chrono;
@@ -37,6 +39,7 @@ GameServer::GameServer(Options options) : options_(std::move(options)), clock_(s
 
 GameServer::~GameServer() {
     stop();
+    writer_.reset();  // runs what is queued; the answers find no listener and are dropped
 }
 
 bool GameServer::start(std::string* error) {
@@ -51,6 +54,7 @@ bool GameServer::start(std::string* error) {
         zone_ = std::move(zone);
         if (auto store = RankingStore::open(options_.db, &message)) {
             ranking_ = std::make_unique<RankingApi>(std::move(store), options_.submissionsPerMinute);
+            writer_ = std::make_unique<WorkQueue>(kWriterQueue);
             if (listen(&message)) {
                 return true;
             }
@@ -188,12 +192,7 @@ HttpResponse GameServer::route(const HttpRequest& request) {
     }
     if (path == kRankingPath) {
         if (request.method == "POST") {
-            std::function<int64_t()> clock;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                clock = clock_;
-            }
-            return ranking_->submit(request, clock());
+            return submitLater(request);
         }
         if (!isGet(request)) {
             return notAllowed("GET, HEAD, POST");
@@ -207,4 +206,30 @@ HttpResponse GameServer::route(const HttpRequest& request) {
         return ranking_->page();
     }
     return text(404, "not found\n");
+}
+
+HttpResponse GameServer::submitLater(const HttpRequest& request) {
+    std::function<int64_t()> clock;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        clock = clock_;
+    }
+    const bool queued =
+        writer_->push([this, request, clock] { finish(request.ticket, ranking_->submit(request, clock())); });
+    if (!queued) {
+        HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
+        busy.contentType = "application/json";
+        busy.headers.emplace_back("Retry-After", "1");
+        return busy;
+    }
+    HttpResponse later;
+    later.deferred = true;
+    return later;
+}
+
+void GameServer::finish(const HttpRequest::Ticket& ticket, HttpResponse response) {
+    std::lock_guard<std::mutex> lifecycle(listenerMutex_);
+    if (listener_) {
+        listener_->complete(ticket, std::move(response));
+    }
 }

@@ -11,6 +11,7 @@
 #include "HttpEventServer.h"
 #include "RankingApi.h"
 #include "TimeZone.h"
+#include "WorkQueue.h"
 
 // The game server: "/zelvo/date.php" answers the server's day in its zone as eight digits
 // (YYYYMMDD), "/zelvo/unixtime.php" the Unix time in decimal seconds, "/ranking" and
@@ -70,6 +71,9 @@ private:
     bool listen(std::string* error);
     std::optional<HttpResponse> handle(const HttpRequest& request);
     HttpResponse route(const HttpRequest& request);
+    // Hands a submission to the writer; the answer follows through finish().
+    HttpResponse submitLater(const HttpRequest& request);
+    void finish(const HttpRequest::Ticket& ticket, HttpResponse response);
 
     const Options options_;
     std::optional<TimeZone> zone_;         // set by start, read-only afterwards
@@ -86,4 +90,8 @@ private:
     // Starting and stopping the listener; never held by a request, and taken before `mutex_`.
     std::mutex listenerMutex_;
     std::unique_ptr<HttpEventServer> listener_;
+
+    // Submissions are written here, one after the other, never on an event loop. Declared last:
+    // it goes first, while the boards it writes still exist.
+    std::unique_ptr<WorkQueue> writer_;
 };

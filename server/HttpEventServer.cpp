@@ -25,6 +25,8 @@ constexpr int kReadChunk = 64 * 1024;
 // How long a closing connection waits for the client's end after the last answer (ms).
 constexpr int kLingerMs = 2000;
 
+std::atomic<uint64_t> nextSerial{1};
+
 int64_t nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -212,7 +214,8 @@ std::string peerText(const sockaddr_storage& address) {
 
 class HttpEventServer::Loop {
 public:
-    Loop(HttpEventServer* owner, int listenFd) : owner_(owner), listenFd_(listenFd) {}
+    Loop(HttpEventServer* owner, int listenFd, size_t index)
+        : owner_(owner), listenFd_(listenFd), index_(index) {}
 
     ~Loop() {
         for (auto& [fd, connection] : connections_) {
@@ -261,6 +264,14 @@ public:
         wake();
     }
 
+    void post(const HttpRequest::Ticket& ticket, HttpResponse response) {
+        {
+            std::lock_guard<std::mutex> lock(completedMutex_);
+            completed_.push_back({ticket, std::move(response)});
+        }
+        wake();
+    }
+
 private:
     enum class Phase { Idle, Reading, Held, Closing };
 
@@ -275,9 +286,16 @@ private:
         int64_t writeDeadline = 0;  // ms: while an answer waits to drain
         bool writing = false;       // EPOLLOUT is asked for
         bool closeAfterWrite = false;
+        uint64_t serial = 0;
         HttpRequest held;
         bool heldHead = false;
         bool heldKeepAlive = true;
+        bool deferred = false;  // held for complete(), not for releaseHeld()
+    };
+
+    struct Completed {
+        HttpRequest::Ticket ticket;
+        HttpResponse response;
     };
 
     void wake() {
@@ -309,6 +327,7 @@ private:
                     if (release_.exchange(false)) {
                         releaseHeld();
                     }
+                    deliverCompleted();
                 } else {
                     serve(fd, events[i].events);
                 }
@@ -341,6 +360,7 @@ private:
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
             auto connection = std::make_unique<Connection>();
             connection->fd = fd;
+            connection->serial = nextSerial++;
             connection->peer = peerText(address);
             connection->deadline = nowMs() + owner_->limits_.idleMs;
             epoll_event event{};
@@ -452,6 +472,7 @@ private:
             }
             c.in.erase(0, used);
             request.peer = c.peer;
+            request.ticket = HttpRequest::Ticket{index_, c.fd, c.serial};
             answer(c, std::move(request), keepAlive);
             if (c.phase != Phase::Held && !c.in.empty()) {
                 // The next pipelined request starts its own time now.
@@ -471,11 +492,16 @@ private:
     void answer(Connection& c, HttpRequest request, bool keepAlive) {
         const bool head = request.method == "HEAD";
         std::optional<HttpResponse> response = owner_->handler_(request);
-        if (!response) {
+        if (!response || response->deferred) {
             c.phase = Phase::Held;
-            c.held = std::move(request);
             c.heldHead = head;
             c.heldKeepAlive = keepAlive;
+            c.deferred = response.has_value();
+            if (c.deferred) {
+                c.deadline = nowMs() + owner_->limits_.requestMs;
+            } else {
+                c.held = std::move(request);
+            }
             return;
         }
         const bool close = !keepAlive || response->close;
@@ -537,10 +563,34 @@ private:
         epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &event);
     }
 
+    void deliverCompleted() {
+        std::vector<Completed> ready;
+        {
+            std::lock_guard<std::mutex> lock(completedMutex_);
+            ready.swap(completed_);
+        }
+        for (Completed& done : ready) {
+            const auto found = connections_.find(done.ticket.fd);
+            if (found == connections_.end()) {
+                continue;
+            }
+            Connection& c = *found->second;
+            if (c.serial != done.ticket.serial || c.phase != Phase::Held || !c.deferred) {
+                continue;  // that client went away and the socket number was reused
+            }
+            const bool close = !c.heldKeepAlive || done.response.close;
+            appendResponse(done.response, c.heldHead, close, &c.out);
+            c.closeAfterWrite = close;
+            c.deferred = false;
+            c.phase = Phase::Reading;
+            process(c);
+        }
+    }
+
     void releaseHeld() {
         std::vector<int> held;
         for (auto& [fd, connection] : connections_) {
-            if (connection->phase == Phase::Held) {
+            if (connection->phase == Phase::Held && !connection->deferred) {
                 held.push_back(fd);
             }
         }
@@ -566,7 +616,7 @@ private:
         std::vector<int> late;
         for (const auto& [fd, connection] : connections_) {
             const Connection& c = *connection;
-            const bool overdue = c.phase != Phase::Held && now >= c.deadline;
+            const bool overdue = (c.phase != Phase::Held || c.deferred) && now >= c.deadline;
             if (overdue || (c.writing && now >= c.writeDeadline)) {
                 late.push_back(fd);
             }
@@ -577,11 +627,11 @@ private:
                 continue;
             }
             Connection& c = *found->second;
-            if (c.phase == Phase::Reading && !c.writing) {
+            if ((c.phase == Phase::Reading || c.deferred) && !c.writing) {
                 // A request that took too long hears why, as far as its socket takes it.
                 HttpResponse timeout;
-                timeout.status = 408;
-                timeout.body = "request took too long\n";
+                timeout.status = c.deferred ? 503 : 408;
+                timeout.body = c.deferred ? "the answer took too long\n" : "request took too long\n";
                 std::string text;
                 appendResponse(timeout, false, true, &text);
                 [[maybe_unused]] ssize_t ignored = ::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL);
@@ -615,6 +665,9 @@ private:
 
     HttpEventServer* owner_;  // not owned; owns this loop
     const int listenFd_;      // owned by the server
+    const size_t index_;      // in the server's loops_
+    std::mutex completedMutex_;
+    std::vector<Completed> completed_;  // answers given by complete(), for this loop's thread
     int epollFd_ = -1;
     int wakeFd_ = -1;
     bool listening_ = false;
@@ -632,6 +685,7 @@ HttpEventServer::~HttpEventServer() {
 }
 
 bool HttpEventServer::start(const std::string& bind, int port, std::string* error) {
+    std::lock_guard<std::mutex> lock(loopsMutex_);
     if (!loops_.empty()) {
         return true;
     }
@@ -681,7 +735,7 @@ bool HttpEventServer::start(const std::string& bind, int port, std::string* erro
         threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     }
     for (int i = 0; i < threads; ++i) {
-        auto loop = std::make_unique<Loop>(this, listenFd_);
+        auto loop = std::make_unique<Loop>(this, listenFd_, loops_.size());
         if (!loop->init(error)) {
             loops_.clear();
             ::close(listenFd_);
@@ -697,6 +751,7 @@ bool HttpEventServer::start(const std::string& bind, int port, std::string* erro
 }
 
 void HttpEventServer::stop() {
+    std::lock_guard<std::mutex> lock(loopsMutex_);
     for (auto& loop : loops_) {
         loop->requestStop();
     }
@@ -711,7 +766,15 @@ void HttpEventServer::stop() {
 }
 
 void HttpEventServer::releaseHeld() {
+    std::lock_guard<std::mutex> lock(loopsMutex_);
     for (auto& loop : loops_) {
         loop->requestRelease();
+    }
+}
+
+void HttpEventServer::complete(const HttpRequest::Ticket& ticket, HttpResponse response) {
+    std::lock_guard<std::mutex> lock(loopsMutex_);
+    if (ticket.loop < loops_.size()) {
+        loops_[ticket.loop]->post(ticket, std::move(response));
     }
 }

@@ -29,7 +29,8 @@ public:
     };
 
     // The handler runs on a loop thread, many at once; nullopt holds the request without an
-    // answer until releaseHeld() asks again or the server stops (which answers 503).
+    // answer until releaseHeld() asks again or the server stops (which answers 503). A response
+    // marked `deferred` is given later with complete(), within the request time (else 503).
     using Handler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
 
     HttpEventServer(Handler handler, Limits limits);
@@ -47,6 +48,8 @@ public:
 
     // Runs the handler again for every held request (from any thread).
     void releaseHeld();
+    // The answer to a deferred request (from any thread). Dropped when that connection has gone.
+    void complete(const HttpRequest::Ticket& ticket, HttpResponse response);
 
 private:
     class Loop;
@@ -55,5 +58,6 @@ private:
     const Limits limits_;
     int listenFd_ = -1;
     int port_ = 0;
+    std::mutex loopsMutex_;  // complete() against start and stop
     std::vector<std::unique_ptr<Loop>> loops_;
 };

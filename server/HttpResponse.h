@@ -11,4 +11,6 @@ struct HttpResponse {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // extra ones, e.g. Allow
     bool close = false;                                        // close the connection after this answer
+    // The handler will answer later through HttpEventServer::complete; nothing else is read.
+    bool deferred = false;
 };

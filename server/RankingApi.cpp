@@ -132,11 +132,15 @@ std::string escapeHtml(const std::string& text) {
 }
 
 std::string groupedScore(int64_t score) {
-    std::string digits = std::to_string(score);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
-        digits.insert(static_cast<size_t>(i), ",");
+    const std::string digits = std::to_string(score);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
     }
-    return digits;
+    return grouped;
 }
 
 nlohmann::json entriesJson(const std::vector<RankingEntry>& entries) {

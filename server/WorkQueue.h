@@ -1,0 +1,31 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// One thread that runs jobs in the order they were given, so that slow work (a database write)
+// never runs on an event loop. The destructor runs what is queued, then ends the thread.
+class WorkQueue {
+public:
+    // `capacity`: jobs waiting at most; push refuses more.
+    explicit WorkQueue(size_t capacity);
+    ~WorkQueue();
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    // False when the queue is full (the caller answers "busy").
+    bool push(std::function<void()> job);
+
+private:
+    void run();
+
+    const size_t capacity_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
