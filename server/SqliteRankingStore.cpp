@@ -53,7 +53,22 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
         *error = message(db, "cannot set up the ranking database " + path);
         return nullptr;
     }
+    if (path != ":memory:" && !path.empty() && !store->openReader(path)) {
+        *error = "cannot open the ranking database " + path + " for reading";
+        return nullptr;
+    }
     return store;
+}
+
+bool SqliteRankingStore::openReader(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &readDb_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    sqlite3_busy_timeout(readDb_, 5000);
+    sqlite3_finalize(top_);
+    top_ = nullptr;
+    return sqlite3_prepare_v2(readDb_, kTop, -1, &top_, nullptr) == SQLITE_OK;
 }
 
 bool SqliteRankingStore::prepare() {
@@ -68,6 +83,7 @@ SqliteRankingStore::~SqliteRankingStore() {
     sqlite3_finalize(begin_);
     sqlite3_finalize(commit_);
     sqlite3_finalize(top_);
+    sqlite3_close(readDb_);
     sqlite3_close(db_);
 }
 
@@ -98,7 +114,8 @@ bool SqliteRankingStore::submit(const RankingSubmission& submission, int64_t* be
 }
 
 bool SqliteRankingStore::top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(readDb_ != nullptr ? readMutex_ : mutex_);
+    sqlite3* db = readDb_ != nullptr ? readDb_ : db_;
     entries->clear();
     sqlite3_reset(top_);
     sqlite3_bind_int(top_, 1, chara);
@@ -115,7 +132,7 @@ bool SqliteRankingStore::top(int chara, int limit, std::vector<RankingEntry>* en
     }
     sqlite3_reset(top_);
     if (step != SQLITE_DONE) {
-        *error = message(db_, "cannot read the board");
+        *error = message(db, "cannot read the board");
         return false;
     }
     return true;

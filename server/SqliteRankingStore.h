@@ -8,8 +8,9 @@
 
 #include "RankingStore.h"
 
-// The boards in one SQLite file in WAL mode. One connection behind a lock: a submission is a
-// short write transaction, and readers rarely reach it because the server caches the boards.
+// The boards in one SQLite file in WAL mode. Two connections, each behind its own lock: one writes
+// the submissions, one reads the boards, so that a read never waits for a write in progress (nor
+// for another process's). An in-memory database has only the one connection.
 class SqliteRankingStore : public RankingStore {
 public:
     // Creates the file and its table when missing. Null with a message in *error.
@@ -22,11 +23,14 @@ public:
 private:
     explicit SqliteRankingStore(sqlite3* db) : db_(db) {}
     bool prepare();
+    bool openReader(const std::string& path);
 
-    std::mutex mutex_;
-    sqlite3* db_;  // owned
+    std::mutex mutex_;           // the writing connection
+    std::mutex readMutex_;       // the reading one, when it is another
+    sqlite3* db_;                // owned
+    sqlite3* readDb_ = nullptr;  // owned; null: db_ reads too
     sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* top_ = nullptr;
+    sqlite3_stmt* top_ = nullptr;  // on the reading connection
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
 };

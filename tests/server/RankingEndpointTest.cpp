@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -177,8 +180,14 @@ TEST_P(RankingEndpointTest, MoreThanTenSubmissionsAMinuteFromOneAddressGet429) {
 }
 
 TEST_P(RankingEndpointTest, ServersOnOneDatabaseShareTheBoard) {
+    std::string folder;
     if (db_ == ":memory:") {
-        GTEST_SKIP() << "an in-memory database belongs to one server";
+        // An in-memory database belongs to one server; two share a file.
+        folder = testing::TempDir() + "zelvoria_shared_" + std::to_string(getpid());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        db_ = folder + "/ranking.sqlite";
+        server_ = startServer(0);
     }
     auto second = startServer(0);
     ASSERT_EQ(post(submission("p1", "Aki", 0, 120)).status, 200);
@@ -188,6 +197,11 @@ TEST_P(RankingEndpointTest, ServersOnOneDatabaseShareTheBoard) {
         ASSERT_EQ(entries.size(), 2u) << entries.dump();
         EXPECT_EQ(entries[0]["name"], "Aki");
         EXPECT_EQ(entries[1]["name"], "Ben");
+    }
+    if (!folder.empty()) {
+        second.reset();
+        server_.reset();
+        std::filesystem::remove_all(folder);
     }
 }
 
