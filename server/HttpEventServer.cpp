@@ -550,6 +550,9 @@ private:
         if (c.writing) {
             c.writing = false;
             setEvents(c);
+            if (c.phase == Phase::Idle) {
+                c.deadline = nowMs() + owner_->limits_.idleMs;  // idle from the end of the answer
+            }
         }
         return true;
     }
@@ -616,7 +619,8 @@ private:
         std::vector<int> late;
         for (const auto& [fd, connection] : connections_) {
             const Connection& c = *connection;
-            const bool overdue = (c.phase != Phase::Held || c.deferred) && now >= c.deadline;
+            // While an answer drains, only its own time counts.
+            const bool overdue = !c.writing && (c.phase != Phase::Held || c.deferred) && now >= c.deadline;
             if (overdue || (c.writing && now >= c.writeDeadline)) {
                 late.push_back(fd);
             }
