@@ -54,7 +54,7 @@ bool GameServer::start(std::string* error) {
         zone_ = std::move(zone);
         if (auto store = RankingStore::open(options_.db, &message)) {
             ranking_ = std::make_unique<RankingApi>(std::move(store), options_.submissionsPerMinute);
-            writer_ = std::make_unique<WorkQueue>(kWriterQueue);
+            writer_ = std::make_unique<WorkQueue>(kWriterQueue, ranking_->writers());
             if (listen(&message)) {
                 return true;
             }

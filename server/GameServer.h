@@ -91,7 +91,7 @@ private:
     std::mutex listenerMutex_;
     std::unique_ptr<HttpEventServer> listener_;
 
-    // Submissions are written here, one after the other, never on an event loop. Declared last:
+    // Submissions are written here (SQLite: one after the other), never on an event loop. Declared last:
     // it goes first, while the boards it writes still exist.
     std::unique_ptr<WorkQueue> writer_;
 };

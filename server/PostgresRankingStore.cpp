@@ -27,12 +27,12 @@ struct PostgresRankingStore::Connection {
 
 std::unique_ptr<PostgresRankingStore> PostgresRankingStore::open(const std::string& url, std::string* error) {
     std::unique_ptr<PostgresRankingStore> store(new PostgresRankingStore(url));
-    std::lock_guard<std::mutex> lock(store->mutex_);
-    if (!store->connect(error)) {
+    std::unique_ptr<Connection> connection = store->take(error);
+    if (!connection) {
         return nullptr;
     }
     try {
-        pqxx::work work(store->connection_->link);
+        pqxx::work work(connection->link);
         // Two servers starting at once may both create the table; the lock makes one wait.
         work.exec("SELECT pg_advisory_xact_lock(7263)");
         work.exec(kSchema);
@@ -41,6 +41,7 @@ std::unique_ptr<PostgresRankingStore> PostgresRankingStore::open(const std::stri
         *error = std::string("cannot set up the ranking table: ") + failure.what();
         return nullptr;
     }
+    store->giveBack(std::move(connection));
     return store;
 }
 
@@ -48,50 +49,72 @@ PostgresRankingStore::PostgresRankingStore(std::string url) : url_(std::move(url
 
 PostgresRankingStore::~PostgresRankingStore() = default;
 
-bool PostgresRankingStore::connect(std::string* error) {
-    if (connection_ && connection_->link.is_open()) {
-        return true;
+std::unique_ptr<PostgresRankingStore::Connection> PostgresRankingStore::take(std::string* error) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        returned_.wait(lock, [this] { return !idle_.empty() || open_ < kConnections; });
+        if (!idle_.empty()) {
+            std::unique_ptr<Connection> connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+        ++open_;
     }
     try {
-        connection_ = std::make_unique<Connection>(url_);
-        return true;
+        return std::make_unique<Connection>(url_);
     } catch (const std::exception& failure) {
-        connection_.reset();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --open_;
+        }
+        returned_.notify_one();
         // The URL may hold a password: name the failure, not the URL.
         *error = std::string("cannot reach the ranking database: ") + failure.what();
-        return false;
+        return nullptr;
     }
 }
 
+void PostgresRankingStore::giveBack(std::unique_ptr<Connection> connection) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (connection->link.is_open()) {
+            idle_.push_back(std::move(connection));
+        } else {
+            --open_;
+        }
+    }
+    returned_.notify_one();
+}
+
 bool PostgresRankingStore::submit(const RankingSubmission& submission, int64_t* best, std::string* error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connect(error)) {
+    std::unique_ptr<Connection> connection = take(error);
+    if (!connection) {
         return false;
     }
+    bool ok = true;
     try {
-        pqxx::work work(connection_->link);
+        pqxx::work work(connection->link);
         const pqxx::result row = work.exec_params(kUpsert, submission.player, submission.chara,
                                                   submission.name, submission.score, submission.date);
         work.commit();
         *best = row[0][0].as<int64_t>();
-        return true;
     } catch (const std::exception& failure) {
-        if (!connection_->link.is_open()) {
-            connection_.reset();
-        }
         *error = std::string("cannot store the submission: ") + failure.what();
-        return false;
+        ok = false;
     }
+    giveBack(std::move(connection));
+    return ok;
 }
 
 bool PostgresRankingStore::top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) {
-    std::lock_guard<std::mutex> lock(mutex_);
     entries->clear();
-    if (!connect(error)) {
+    std::unique_ptr<Connection> connection = take(error);
+    if (!connection) {
         return false;
     }
+    bool ok = true;
     try {
-        pqxx::read_transaction work(connection_->link);
+        pqxx::read_transaction work(connection->link);
         const pqxx::result rows = work.exec_params(kTop, chara, limit);
         for (const auto& row : rows) {
             RankingEntry entry;
@@ -102,12 +125,10 @@ bool PostgresRankingStore::top(int chara, int limit, std::vector<RankingEntry>* 
             entry.rank = tie ? entries->back().rank : static_cast<int>(entries->size()) + 1;
             entries->push_back(std::move(entry));
         }
-        return true;
     } catch (const std::exception& failure) {
-        if (connection_ && !connection_->link.is_open()) {
-            connection_.reset();
-        }
         *error = std::string("cannot read the board: ") + failure.what();
-        return false;
+        ok = false;
     }
+    giveBack(std::move(connection));
+    return ok;
 }

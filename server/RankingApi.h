@@ -26,6 +26,7 @@ public:
     HttpResponse submit(const HttpRequest& request, int64_t nowSeconds);
     HttpResponse board(const HttpRequest& request);
     HttpResponse page();
+    int writers() const { return store_->writers(); }
 
     static constexpr size_t kMaxBodyBytes = 1024;
     static constexpr size_t kMaxNameCharacters = 16;

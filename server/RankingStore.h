@@ -32,6 +32,8 @@ public:
     // One transaction: the name is updated, the score and its date only when it beats the
     // player's best for that heroine. *best is the player's best afterwards.
     virtual bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) = 0;
+    // How many submissions it can usefully write at once (threads to give it).
+    virtual int writers() const { return 1; }
     // The best `limit` entries of heroine `chara`, best first; ties go to the earlier date.
     virtual bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) = 0;
 

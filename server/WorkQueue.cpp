@@ -1,6 +1,12 @@
 #include "WorkQueue.h"
 
-WorkQueue::WorkQueue(size_t capacity) : capacity_(capacity), thread_([this] { run(); }) {}
+#include <algorithm>
+
+WorkQueue::WorkQueue(size_t capacity, int threads) : capacity_(capacity) {
+    for (int i = 0; i < std::max(threads, 1); ++i) {
+        threads_.emplace_back([this] { run(); });
+    }
+}
 
 WorkQueue::~WorkQueue() {
     {
@@ -8,7 +14,9 @@ WorkQueue::~WorkQueue() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
 }
 
 bool WorkQueue::push(std::function<void()> job) {

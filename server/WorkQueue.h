@@ -5,13 +5,15 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-// One thread that runs jobs in the order they were given, so that slow work (a database write)
-// never runs on an event loop. The destructor runs what is queued, then ends the thread.
+// Threads that run jobs in the order they were given (one thread: one after the other), so that
+// slow work (a database write) never runs on an event loop. The destructor runs what is queued,
+// then ends the threads.
 class WorkQueue {
 public:
     // `capacity`: jobs waiting at most; push refuses more.
-    explicit WorkQueue(size_t capacity);
+    WorkQueue(size_t capacity, int threads);
     ~WorkQueue();
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
@@ -27,5 +29,5 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
