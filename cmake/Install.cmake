@@ -1,6 +1,7 @@
 # Installed like a Linux game: the three programs in bin/, the asset pack in share/zelvoria (where
 # the programs look for it, relative to themselves), a menu entry and the icon; CPack makes a .deb.
-install(TARGETS zelvoria zelvoria-sim zelvoria-server RUNTIME DESTINATION bin)
+# zelvoria-server installs itself (server/, component "server", for a server machine alone).
+install(TARGETS zelvoria zelvoria-sim RUNTIME DESTINATION bin)
 install(DIRECTORY "${ZELVORIA_ASSET_DIR}/" DESTINATION share/zelvoria)
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/zelvoria.desktop" DESTINATION share/applications)
 

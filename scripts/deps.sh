@@ -4,7 +4,7 @@
 ZELVORIA_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  libsqlite3-dev libcurl4-openssl-dev libssl-dev libhowardhinnant-date-dev libpqxx-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev
   default-jdk-headless
   fonts-ipafont-gothic fonts-dejavu-core libjpeg-turbo-progs
@@ -12,6 +12,7 @@ ZELVORIA_PACKAGES=(
   sox lame espeak-ng
   xvfb xauth xfonts-base xdotool clang-format valgrind
   clang libclang-rt-dev
+  postgresql chromium wrk nginx-light
 )
 
 zelvoria_install_deps() {

@@ -1,19 +1,36 @@
 #include "GameServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
-#include <atomic>
 #include <chrono>
 
 namespace {
 
 constexpr const char* kDayPath = "/zelvo/date.php";
 constexpr const char* kTimePath = "/zelvo/unixtime.php";
+constexpr const char* kRankingPath = "/ranking";
+constexpr const char* kRankingPagePath = "/ranking.html";
+// Submissions waiting for the writer at most; more get 503 at once rather than waiting long.
+constexpr size_t kWriterQueue = 4096;
 
 int64_t systemSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+HttpResponse text(int status, std::string body) {
+    HttpResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
+HttpResponse notAllowed(const char* allow) {
+    HttpResponse response = text(405, "method not allowed\n");
+    response.headers.emplace_back("Allow", allow);
+    return response;
+}
+
+bool isGet(const HttpRequest& request) {
+    return request.method == "GET" || request.method == "HEAD";
 }
 
 }  // namespace
@@ -22,6 +39,7 @@ GameServer::GameServer(Options options) : options_(std::move(options)), clock_(s
 
 GameServer::~GameServer() {
     stop();
+    writer_.reset();  // runs what is queued; the answers find no listener and are dropped
 }
 
 bool GameServer::start(std::string* error) {
@@ -29,119 +47,61 @@ bool GameServer::start(std::string* error) {
     if (listener_) {
         return true;
     }
+    std::string message;
     if (options_.port < 0 || options_.port > 65535) {
-        if (error != nullptr) {
-            *error = "port out of range: " + std::to_string(options_.port);
+        message = "port out of range: " + std::to_string(options_.port);
+    } else if (auto zone = TimeZone::load(options_.zone, &message)) {
+        zone_ = std::move(zone);
+        if (auto store = RankingStore::open(options_.db, &message)) {
+            ranking_ = std::make_unique<RankingApi>(std::move(store), options_.submissionsPerMinute);
+            writer_ = std::make_unique<WorkQueue>(kWriterQueue, ranking_->writers());
+            if (listen(&message)) {
+                return true;
+            }
         }
-        return false;
     }
-    std::string zoneError;
-    auto zone = TimeZone::load(options_.zone, &zoneError);
-    if (!zone) {
-        if (error != nullptr) {
-            *error = zoneError;
-        }
-        return false;
+    if (error != nullptr) {
+        *error = message;
     }
-    zone_ = std::move(zone);
-    return listen(error);
+    return false;
 }
 
 bool GameServer::listen(std::string* error) {
-    uint64_t generation = 0;
     int port = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        generation = generation_;
         port = port_ != 0 ? port_ : options_.port;
     }
-    auto server = std::make_unique<httplib::Server>();
-    // The library's default shares the port with any other listener (SO_REUSEPORT), which would
-    // hide a busy port; reusing the address alone still lets setListening(true) rebind at once.
-    server->set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server->Get(".*", [this, generation](const httplib::Request& request, httplib::Response& response) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return !silent_ || generation_ != generation; });
-            if (generation_ != generation) {
-                // The listener is going away: the held client gets no answer worth reading.
-                response.status = 503;
-                response.set_header("Connection", "close");
-                return;
-            }
-        }
-        int status = 200;
-        std::string body;
-        answer(request.path, &status, &body);
-        response.status = status;
-        response.set_content(body, "text/plain");
-    });
-
-    const int bound = port == 0 ? server->bind_to_any_port(options_.bind)
-                                : (server->bind_to_port(options_.bind, port) ? port : -1);
-    if (bound <= 0) {
+    auto server = std::make_unique<HttpEventServer>(
+        [this](const HttpRequest& request) { return handle(request); }, options_.limits);
+    std::string message;
+    if (!server->start(options_.bind, port, &message)) {
         if (error != nullptr) {
-            *error = "cannot listen on " + options_.bind + ":" + std::to_string(port);
+            *error = message;
         }
         return false;
     }
-
-    // The listener only hears stop() once its loop runs, so wait for that before handing it out.
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    httplib::Server* raw = server.get();
-    std::thread thread([raw, finished] {
-        raw->listen_after_bind();
-        finished->store(true);
-    });
-    while (!raw->is_running() && !finished->load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (finished->load()) {
-        thread.join();
-        if (error != nullptr) {
-            *error = "the listener on " + options_.bind + ":" + std::to_string(bound) + " ended at once";
-        }
-        return false;
-    }
-    listener_ = std::move(server);
-    thread_ = std::move(thread);
     std::lock_guard<std::mutex> lock(mutex_);
-    port_ = bound;
+    port_ = server->port();
+    listener_ = std::move(server);
     return true;
-}
-
-void GameServer::shutDownListener() {
-    if (!listener_) {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++generation_;
-    }
-    wake_.notify_all();
-    listener_->stop();
-    thread_.join();
-    listener_.reset();
 }
 
 void GameServer::stop() {
     std::lock_guard<std::mutex> lifecycle(listenerMutex_);
-    shutDownListener();
+    listener_.reset();
 }
 
 bool GameServer::setListening(bool listening) {
     std::lock_guard<std::mutex> lifecycle(listenerMutex_);
     if (!listening) {
-        shutDownListener();
+        listener_.reset();
         return true;
     }
     if (listener_) {
         return true;
     }
-    if (!zone_) {
+    if (!ranking_) {
         return false;  // never started: there is no port to listen on again
     }
     return listen(nullptr);
@@ -174,7 +134,12 @@ void GameServer::setSilent(bool silent) {
         std::lock_guard<std::mutex> lock(mutex_);
         silent_ = silent;
     }
-    wake_.notify_all();
+    if (!silent) {
+        std::lock_guard<std::mutex> lifecycle(listenerMutex_);
+        if (listener_) {
+            listener_->releaseHeld();
+        }
+    }
 }
 
 void GameServer::setDay(std::optional<std::string> day) {
@@ -192,27 +157,79 @@ void GameServer::clearReply(const std::string& path) {
     replies_.erase(path);
 }
 
-void GameServer::answer(const std::string& path, int* status, std::string* body) {
-    std::function<int64_t()> clock;
-    std::optional<std::string> day;
+std::optional<HttpResponse> GameServer::handle(const HttpRequest& request) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto reply = replies_.find(path);
-        if (reply != replies_.end()) {
-            *status = reply->second.status;
-            *body = reply->second.body;
-            return;
+        if (silent_) {
+            return std::nullopt;
         }
-        clock = clock_;
-        day = day_;
+        const auto reply = replies_.find(request.path);
+        if (reply != replies_.end() && isGet(request)) {
+            return text(reply->second.status, reply->second.body);
+        }
     }
-    // The clock runs outside the lock: it may be slow or take locks of its own.
-    if (path == kDayPath) {
-        *body = day ? *day : zone_->dayText(clock());
-    } else if (path == kTimePath) {
-        *body = std::to_string(clock());
-    } else {
-        *status = 404;
-        *body = "not found";
+    return route(request);
+}
+
+HttpResponse GameServer::route(const HttpRequest& request) {
+    const std::string& path = request.path;
+    if (path == kDayPath || path == kTimePath) {
+        if (!isGet(request)) {
+            return notAllowed("GET, HEAD");
+        }
+        std::function<int64_t()> clock;
+        std::optional<std::string> day;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            clock = clock_;
+            day = day_;
+        }
+        // The clock runs outside the lock: it may be slow or take locks of its own.
+        if (path == kTimePath) {
+            return text(200, std::to_string(clock()));
+        }
+        return text(200, day ? *day : zone_->dayText(clock()));
+    }
+    if (path == kRankingPath) {
+        if (request.method == "POST") {
+            return submitLater(request);
+        }
+        if (!isGet(request)) {
+            return notAllowed("GET, HEAD, POST");
+        }
+        return ranking_->board(request);
+    }
+    if (path == kRankingPagePath) {
+        if (!isGet(request)) {
+            return notAllowed("GET, HEAD");
+        }
+        return ranking_->page();
+    }
+    return text(404, "not found\n");
+}
+
+HttpResponse GameServer::submitLater(const HttpRequest& request) {
+    std::function<int64_t()> clock;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        clock = clock_;
+    }
+    const bool queued =
+        writer_->push([this, request, clock] { finish(request.ticket, ranking_->submit(request, clock())); });
+    if (!queued) {
+        HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
+        busy.contentType = "application/json";
+        busy.headers.emplace_back("Retry-After", "1");
+        return busy;
+    }
+    HttpResponse later;
+    later.deferred = true;
+    return later;
+}
+
+void GameServer::finish(const HttpRequest::Ticket& ticket, HttpResponse response) {
+    std::lock_guard<std::mutex> lifecycle(listenerMutex_);
+    if (listener_) {
+        listener_->complete(ticket, std::move(response));
     }
 }

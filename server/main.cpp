@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -8,30 +11,67 @@
 namespace {
 
 const char* kUsage =
-    "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE]\n"
-    "  --port N        TCP port, 0 for any free one (default 8080)\n"
-    "  --bind ADDRESS  address to listen on (default 127.0.0.1)\n"
-    "  --zone ZONE     tz database zone of the day endpoint (default Asia/Tokyo)\n"
-    "  --help          this text\n"
-    "Answers GET /zelvo/date.php (YYYYMMDD) and /zelvo/unixtime.php (seconds).\n";
+    "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE] [--db FILE|URI] [options]\n"
+    "  --port N              TCP port, 0 for any free one (default 8080)\n"
+    "  --bind ADDRESS        address to listen on (default 127.0.0.1)\n"
+    "  --zone ZONE           tz database zone of the day endpoint (default Asia/Tokyo)\n"
+    "  --db FILE|URI         the ranking boards: a SQLite file (default\n"
+    "                        $XDG_DATA_HOME/zelvoria-server/ranking.sqlite), :memory:, or\n"
+    "                        postgresql://USER@HOST:PORT/DB to share one board between servers\n"
+    "  --rate-limit N        ranking submissions per minute and client address, 0 = no limit\n"
+    "                        (default 10)\n"
+    "  --threads N           event loop threads, 0 = one per core up to four (default 0)\n"
+    "  --request-timeout S   seconds a client has for a whole request, head and body (default 10)\n"
+    "  --idle-timeout S      seconds a kept-alive connection may sit idle (default 5)\n"
+    "  --version             the version\n"
+    "  --help                this text\n"
+    "Answers GET /zelvo/date.php (YYYYMMDD) and /zelvo/unixtime.php (seconds), POST and GET\n"
+    "/ranking (JSON) and GET /ranking.html (the boards as a page).\n";
 
 int usageError(const std::string& message) {
     std::cerr << "zelvoria-server: " << message << "\n" << kUsage;
     return 2;
 }
 
-bool parsePort(const std::string& text, int* port) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+bool parseNumber(const std::string& text, int low, int high, int* number) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
-    *port = std::stoi(text);
-    return *port <= 65535;
+    *number = std::stoi(text);
+    return *number >= low && *number <= high;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The XDG data folder of the server, made when missing; empty when there is no home to put it in.
+std::string defaultDatabase(std::string* error) {
+    std::string base = environment("XDG_DATA_HOME");
+    if (base.empty() || base.front() != '/') {
+        const std::string home = environment("HOME");
+        if (home.empty()) {
+            *error = "no HOME or XDG_DATA_HOME for the ranking database; pass --db FILE";
+            return {};
+        }
+        base = home + "/.local/share";
+    }
+    const std::string folder = base + "/zelvoria-server";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        *error = "cannot create " + folder + " (" + failure.message() + "); pass --db FILE";
+        return {};
+    }
+    return folder + "/ranking.sqlite";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     GameServer::Options options;
+    bool dbGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -45,7 +85,18 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if (arg != "--port" && arg != "--bind" && arg != "--zone") {
+        if (arg == "--version") {
+            std::cout << "zelvoria-server " ZELVORIA_VERSION "\n";
+            return 0;
+        }
+        static const char* const known[] = {
+            "--port",        "--bind", "--zone", "--db", "--rate-limit", "--threads", "--request-timeout",
+            "--idle-timeout"};
+        bool isKnown = false;
+        for (const char* name : known) {
+            isKnown = isKnown || arg == name;
+        }
+        if (!isKnown) {
             return usageError("unknown argument \"" + arg + "\"");
         }
         if (!inlineValue) {
@@ -54,8 +105,9 @@ int main(int argc, char** argv) {
             }
             value = argv[++i];
         }
+        int seconds = 0;
         if (arg == "--port") {
-            if (!parsePort(value, &options.port)) {
+            if (!parseNumber(value, 0, 65535, &options.port)) {
                 return usageError("--port wants a number from 0 to 65535, not \"" + value + "\"");
             }
         } else if (arg == "--bind") {
@@ -63,8 +115,36 @@ int main(int argc, char** argv) {
                 return usageError("--bind wants an address");
             }
             options.bind = value;
-        } else {
+        } else if (arg == "--zone") {
             options.zone = value;
+        } else if (arg == "--db") {
+            if (value.empty()) {
+                return usageError("--db wants a file, :memory: or a postgresql:// URI");
+            }
+            options.db = value;
+            dbGiven = true;
+        } else if (arg == "--rate-limit") {
+            if (!parseNumber(value, 0, 1000000, &options.submissionsPerMinute)) {
+                return usageError("--rate-limit wants a number from 0 up, not \"" + value + "\"");
+            }
+        } else if (arg == "--threads") {
+            if (!parseNumber(value, 0, 256, &options.limits.threads)) {
+                return usageError("--threads wants a number from 0 to 256, not \"" + value + "\"");
+            }
+        } else if (!parseNumber(value, 1, 3600, &seconds)) {
+            return usageError(arg + " wants seconds from 1 to 3600, not \"" + value + "\"");
+        } else if (arg == "--request-timeout") {
+            options.limits.requestMs = seconds * 1000;
+        } else {
+            options.limits.idleMs = seconds * 1000;
+        }
+    }
+    if (!dbGiven) {
+        std::string error;
+        options.db = defaultDatabase(&error);
+        if (options.db.empty()) {
+            std::cerr << "zelvoria-server: " << error << "\n";
+            return 1;
         }
     }
 
@@ -74,6 +154,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client that goes away mid-answer must not end the process.
+    signal(SIGPIPE, SIG_IGN);
 
     GameServer server(options);
     std::string error;
@@ -81,8 +163,10 @@ int main(int argc, char** argv) {
         std::cerr << "zelvoria-server: " << error << "\n";
         return 1;
     }
-    std::cout << "zelvoria-server: answering on " << server.baseUrl() << " (zone " << options.zone << ")"
-              << std::endl;
+    // The database is named only when it is a file: a PostgreSQL URI may carry a password.
+    const bool file = options.db.rfind("postgres", 0) != 0;
+    std::cout << "zelvoria-server: answering on " << server.baseUrl() << " (zone " << options.zone
+              << ", boards in " << (file ? options.db : std::string("PostgreSQL")) << ")" << std::endl;
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();

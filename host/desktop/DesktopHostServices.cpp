@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "app/SavedState.h"
+#include "app/ServerClock.h"
+
 namespace {
 
 std::string text(const std::vector<HostServices::Arg>& args, size_t index) {
@@ -58,9 +61,40 @@ DesktopHostServices::DesktopHostServices(DesktopUi* ui, HostSettings settings, c
                                          PurchaseSink sink)
     : ui_(ui),
       settings_(std::move(settings)),
-      ranking_(dataDir + "/ranking.txt"),
+      ranking_(serverUrl(""), dataDir, settings_.playerName()),
       analytics_(dataDir + "/analytics.log"),
-      sink_(std::move(sink)) {}
+      sink_(std::move(sink)),
+      playCounts_{SavedState::get(SavedState::playCount01), SavedState::get(SavedState::playCount02)} {}
+
+int DesktopHostServices::currentChara() {
+    // The game tells the ranking only the board and the value. Each battle (character select or
+    // retry) adds one to the chosen heroine's play count, so the count that grew names her.
+    const int counts[2] = {SavedState::get(SavedState::playCount01),
+                           SavedState::get(SavedState::playCount02)};
+    for (int chara = 0; chara < 2; ++chara) {
+        if (counts[chara] > playCounts_[chara]) {
+            lastChara_ = chara;
+        }
+        playCounts_[chara] = counts[chara];
+    }
+    return lastChara_;
+}
+
+void DesktopHostServices::sendRanking(const std::string& board, int value) {
+    if (board == "rank_score") {
+        ranking_.submit(currentChara(), value);
+    } else {
+        // The board keeps scores; the best combo is recorded here only.
+        analytics_.append(describe("ranking", {board, value}));
+    }
+}
+
+void DesktopHostServices::presentRanking() {
+    const std::string page = ranking_.pageUrl();
+    if (page.empty() || !ui_->openWebPage(page)) {
+        ui_->showMessage("ランキング", ranking_.localTopTen());
+    }
+}
 
 std::string DesktopHostServices::setting(const std::string& name) const {
     return settings_.value(name);
@@ -70,9 +104,9 @@ void DesktopHostServices::call(const std::string& method, const std::vector<Arg>
     if (method == "purchaseForItemId") {
         purchase(text(args, 0));
     } else if (method == "sendRanking") {
-        ranking_.submit(text(args, 0), number(args, 1));
+        sendRanking(text(args, 0), number(args, 1));
     } else if (method == "presentRanking") {
-        ui_->showMessage("ランキング", ranking_.summary());
+        presentRanking();
     } else if (method == "tweet") {
         share("Twitter", text(args, 0));
     } else if (method == "line") {

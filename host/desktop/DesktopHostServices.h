@@ -11,7 +11,8 @@
 #include "RankingBoard.h"
 #include "app/HostServices.h"
 
-// The Android activity's services as a desktop can offer them: a store dialog, a local ranking,
+// The Android activity's services as a desktop can offer them: a store dialog, the game server's
+// ranking board (sent in the background, kept when offline),
 // share texts on the clipboard, web pages in the browser, analytics and ad calls in a log file.
 class DesktopHostServices : public HostServices {
 public:
@@ -21,7 +22,8 @@ public:
         std::function<void()> cancel;
     };
 
-    // `ui` is not owned and must outlive this object. Files live in `dataDir`.
+    // `ui` is not owned and must outlive this object. Files live in `dataDir`. Scores go to the
+    // game server set with setServerBaseUrl before this is made; the settings store must be set.
     DesktopHostServices(DesktopUi* ui, HostSettings settings, const std::string& dataDir, PurchaseSink sink);
 
     void call(const std::string& method, const std::vector<Arg>& args) override;
@@ -31,6 +33,9 @@ public:
     // inside its button callback and must not hear the answer before that call has returned.
     void deliverPendingPurchases();
 
+    // Blocks until the ranking's sender has tried every score it holds (tests, end of session).
+    void waitForRanking() { ranking_.waitUntilTried(); }
+
 private:
     struct PendingPurchase {
         bool success;
@@ -38,6 +43,9 @@ private:
     };
 
     void purchase(const std::string& productId);
+    void sendRanking(const std::string& board, int value);
+    void presentRanking();
+    int currentChara();
     void share(const std::string& where, const std::string& text);
     void openSetting(const std::string& key);
 
@@ -47,4 +55,6 @@ private:
     AnalyticsLog analytics_;
     PurchaseSink sink_;
     std::deque<PendingPurchase> pending_;
+    int playCounts_[2];  // the heroines' play counts when last looked at
+    int lastChara_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "HostSettings.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -52,4 +56,41 @@ HostSettings HostSettings::parse(const std::string& text, const std::string& sou
 std::string HostSettings::value(const std::string& key) const {
     const auto it = values_.find(key);
     return it == values_.end() ? std::string() : it->second;
+}
+
+namespace {
+
+// At most 16 characters of UTF-8 text, without control characters.
+std::string boardName(const std::string& text) {
+    std::string name;
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool starts = (byte & 0xC0) != 0x80;
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            if (c1) {
+                ++i;  // its second byte goes with it
+            }
+            continue;
+        }
+        if (starts && ++characters > 16) {
+            break;
+        }
+        name += text[i];
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string HostSettings::playerName() const {
+    std::string name = boardName(value("player_name"));
+    if (name.empty()) {
+        const passwd* user = getpwuid(getuid());
+        const char* login = std::getenv("USER");
+        name = boardName(user != nullptr ? user->pw_name : (login != nullptr ? login : ""));
+    }
+    return name.empty() ? "player" : name;
 }

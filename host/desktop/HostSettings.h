@@ -15,6 +15,10 @@ public:
 
     std::string value(const std::string& key) const;
 
+    // The name the ranking board shows: `player_name`, else the login name, cut to what the
+    // board takes (16 characters, no control characters); "player" when neither gives one.
+    std::string playerName() const;
+
 private:
     std::map<std::string, std::string> values_;
 };

@@ -308,6 +308,7 @@ std::string startServer(const DesktopOptions& options, const HostSettings& setti
     GameServer::Options serverOptions;
     serverOptions.bind = "127.0.0.1";
     serverOptions.port = 0;
+    serverOptions.db = options.dataDir + "/ranking.sqlite";
     auto embedded = std::make_unique<GameServer>(serverOptions);
     std::string error;
     if (!embedded->start(&error)) {

@@ -10,6 +10,7 @@ GameServer::Options loopbackAnyPort() {
     GameServer::Options options;
     options.bind = "127.0.0.1";
     options.port = 0;
+    options.limits.threads = 1;  // one game talks to it
     return options;
 }
 

@@ -11,11 +11,11 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "gallery/GalleryIllustLayer.h"
-#include "tutorial/TutorialLayer.h"
 #include "scenes/CharaSelectLayer.h"
 #include "scenes/Title.h"
 #include "shop/BombShopLayer.h"
 #include "shop/ItemshopLayer.h"
+#include "tutorial/TutorialLayer.h"
 
 using engine::Director;
 

@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "DesktopHostServices.h"
+#include "GameServer.h"
 #include "HostSettings.h"
 #include "RankingBoard.h"
+#include "app/SavedState.h"
+#include "app/ServerClock.h"
 
 namespace {
 
@@ -30,10 +34,11 @@ public:
     }
     bool openWebPage(const std::string& url) override {
         opened.push_back(url);
-        return true;
+        return browserWorks;
     }
 
     bool acceptPurchase = true;
+    bool browserWorks = true;
     std::string buttons;
     std::string clipboard;
     std::vector<std::string> messages;
@@ -81,25 +86,95 @@ TEST_F(DesktopServices, PurchaseResultArrivesOnlyAtTheNextFrame) {
     EXPECT_EQ(results_, (std::vector<std::string>{"ok soul_pack_01", "cancel"}));
 }
 
-TEST_F(DesktopServices, RankingKeepsTheBestPerBoardAcrossSessions) {
-    {
-        auto services = make();
-        services->call("sendRanking", {std::string("rank_score"), 1200});
-        services->call("sendRanking", {std::string("rank_score"), 800});
-        services->call("sendRanking", {std::string("rank_combo"), 14});
-    }
-    RankingBoard reloaded((dir_ / "ranking.txt").string());
-    EXPECT_EQ(reloaded.best(), (std::map<std::string, int>{{"rank_combo", 14}, {"rank_score", 1200}}));
-    auto services = make();
-    services->call("presentRanking", {});
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_NE(ui_.messages[0].find("rank_score: 1200"), std::string::npos);
+// The game server's board as the tests read it: heroine `chara`'s entries.
+nlohmann::json boardOf(const GameServer& server, int chara) {
+    std::vector<char> body;
+    getServerDate(server.baseUrl() + "/ranking?chara=" + std::to_string(chara), body);
+    return nlohmann::json::parse(std::string(body.begin(), body.end()), nullptr, false)["entries"];
 }
 
-TEST_F(DesktopServices, DamagedRankingLinesAreSkipped) {
-    std::ofstream(dir_ / "ranking.txt") << "rank_score 50\nrank_score lots\nrank_combo 3 4\nrank_score 70\n";
-    RankingBoard board((dir_ / "ranking.txt").string());
-    EXPECT_EQ(board.best(), (std::map<std::string, int>{{"rank_score", 70}}));
+class DesktopRanking : public DesktopServices {
+protected:
+    void SetUp() override {
+        DesktopServices::SetUp();
+        GameServer::Options options;
+        options.port = 0;
+        options.submissionsPerMinute = 0;
+        server_ = std::make_unique<GameServer>(options);
+        std::string error;
+        ASSERT_TRUE(server_->start(&error)) << error;
+        setServerBaseUrl(server_->baseUrl());
+    }
+    void TearDown() override {
+        setServerBaseUrl("");
+        DesktopServices::TearDown();
+    }
+
+    std::unique_ptr<GameServer> server_;
+};
+
+TEST_F(DesktopRanking, ScoreGoesToTheServerWithoutHoldingTheGame) {
+    SavedState::set(SavedState::playCount02,
+                    SavedState::get(SavedState::playCount02) + 1);  // a battle with ルル
+    auto services = make("player_name = テスト<i>\n");
+    SavedState::set(SavedState::playCount02, SavedState::get(SavedState::playCount02) + 1);  // her retry
+    // The server holds every request: were the call to wait for it, the score could not arrive.
+    server_->setSilent(true);
+    services->call("sendRanking", {std::string("rank_combo"), 14});
+    services->call("sendRanking", {std::string("rank_score"), 1200});
+    server_->setSilent(false);
+    services->waitForRanking();
+
+    const nlohmann::json entries = boardOf(*server_, 1);
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["name"], "テスト<i>");
+    EXPECT_EQ(entries[0]["score"], 1200);
+    EXPECT_TRUE(boardOf(*server_, 0).empty()) << "the combo is no score, and ピコ did not play";
+    EXPECT_NE(file("analytics.log").find("ranking \"rank_combo\" 14"), std::string::npos);
+}
+
+TEST_F(DesktopRanking, ScoresMadeOfflineAreSentAtTheNextStart) {
+    SavedState::set(SavedState::playCount01, SavedState::get(SavedState::playCount01) + 1);
+    ASSERT_TRUE(server_->setListening(false));
+    std::string player;
+    {
+        auto services = make();
+        SavedState::set(SavedState::playCount01, SavedState::get(SavedState::playCount01) + 1);
+        services->call("sendRanking", {std::string("rank_score"), 500});
+        services->call("sendRanking", {std::string("rank_score"), 700});
+        services->waitForRanking();
+        player = file("ranking_player");
+    }
+    EXPECT_EQ(nlohmann::json::parse(file("ranking_outbox.json")).size(), 2u) << file("ranking_outbox.json");
+
+    ASSERT_TRUE(server_->setListening(true));
+    auto services = make();
+    services->waitForRanking();
+    const nlohmann::json entries = boardOf(*server_, 0);
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["score"], 700) << "one player, the better of the two";
+    EXPECT_EQ(nlohmann::json::parse(file("ranking_outbox.json")).size(), 0u);
+    EXPECT_EQ(file("ranking_player"), player) << "the player's id is made once";
+    EXPECT_EQ(player.size(), 33u) << player;
+}
+
+TEST_F(DesktopRanking, RankingOpensTheBoardPageOrShowsTheLocalTopTen) {
+    SavedState::set(SavedState::playCount01, SavedState::get(SavedState::playCount01) + 1);
+    auto services = make();
+    for (int score : {30, 90, 60}) {
+        services->call("sendRanking", {std::string("rank_score"), score});
+    }
+    services->waitForRanking();
+    services->call("presentRanking", {});
+    EXPECT_EQ(ui_.opened, (std::vector<std::string>{server_->baseUrl() + "/ranking.html"}));
+    EXPECT_TRUE(ui_.messages.empty());
+
+    ui_.browserWorks = false;
+    services->call("presentRanking", {});
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    const std::string& text = ui_.messages[0];
+    EXPECT_LT(text.find("1. 90"), text.find("2. 60")) << text;
+    EXPECT_LT(text.find("2. 60"), text.find("3. 30")) << text;
 }
 
 TEST_F(DesktopServices, ShareTextGoesToTheClipboardWithANotice) {
@@ -143,6 +218,24 @@ TEST(HostSettingsFile, ReadsKeyValueLinesWithEmptyDefaults) {
     EXPECT_EQ(settings.value("c"), "");
     EXPECT_EQ(settings.value("d"), "");
     EXPECT_EQ(settings.value("missing"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostSettingsPlayerName, TheBoardTakesTheNameAsGivenWithinItsLimits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"player_name = Aki\n", "Aki"},
+        {"player_name = あいうえおかきくけこさしすせそたち\n", "あいうえおかきくけこさしすせそた"},
+        {"player_name = <b>x</b>\n", "<b>x</b>"},
+        {"player_name = a\tb\n", "ab"},
+    };
+    for (const auto& [ini, name] : cases) {
+        EXPECT_EQ(HostSettings::parse(ini, "settings.ini").playerName(), name) << ini;
+    }
+    // Not configured: the login name, never an empty one.
+    EXPECT_FALSE(HostSettings::parse("", "settings.ini").playerName().empty());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "GameServer.h"
+#include "HttpClient.h"
+#include "ServerOptions.h"
 
 namespace {
 
@@ -18,16 +19,8 @@ struct Answer {
 };
 
 Answer get(int port, const std::string& path, int timeoutMs = 2000) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(std::chrono::milliseconds(timeoutMs));
-    client.set_read_timeout(std::chrono::milliseconds(timeoutMs));
-    Answer answer;
-    if (auto result = client.Get(path.c_str())) {
-        answer.reached = true;
-        answer.status = result->status;
-        answer.body = result->body;
-    }
-    return answer;
+    const HttpAnswer reply = request(urlOf(port, path), "GET", "", timeoutMs);
+    return Answer{reply.reached, static_cast<int>(reply.status), reply.body};
 }
 
 class GameServerTest : public testing::Test {
@@ -38,7 +31,7 @@ protected:
         server.setClock([this] { return now.load(); });
     }
 
-    GameServer server{GameServer::Options{"127.0.0.1", 0, "Asia/Tokyo"}};
+    GameServer server{serverOptions("127.0.0.1", 0, "Asia/Tokyo")};
     std::atomic<int64_t> now{kNewYear2026};
 };
 
@@ -57,6 +50,23 @@ TEST_F(GameServerTest, AnswersDayAndTimeFromItsClock) {
     EXPECT_EQ(get(server.port(), "/zelvo/date.php").body, "20260102");
 
     EXPECT_EQ(get(server.port(), "/zelvo/other.php").status, 404);
+}
+
+TEST_F(GameServerTest, MethodsItDoesNotServeGet405WithAllow) {
+    const std::pair<const char*, const char*> cases[] = {{"/zelvo/date.php", "POST"},
+                                                         {"/zelvo/unixtime.php", "DELETE"},
+                                                         {"/ranking", "PUT"},
+                                                         {"/ranking.html", "POST"}};
+    for (const auto& [path, method] : cases) {
+        const HttpAnswer reply = request(urlOf(server.port(), path), method, "{}");
+        EXPECT_EQ(reply.status, 405) << method << " " << path;
+        EXPECT_NE(reply.headers.find("Allow: GET, HEAD"), std::string::npos) << reply.headers;
+    }
+    // HEAD answers like GET, without the body.
+    const HttpAnswer head = request(urlOf(server.port(), "/zelvo/unixtime.php"), "HEAD");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_TRUE(head.body.empty());
+    EXPECT_NE(head.headers.find("Content-Length: 10"), std::string::npos) << head.headers;
 }
 
 TEST_F(GameServerTest, FixedDayAndRepliesOverrideTheClock) {
@@ -107,13 +117,13 @@ TEST_F(GameServerTest, StopLetsGoOfAHeldRequest) {
 
 TEST(GameServerStart, ReportsBadZoneAndBusyPort) {
     std::string error;
-    GameServer badZone(GameServer::Options{"127.0.0.1", 0, "Mars/Olympus"});
+    GameServer badZone(serverOptions("127.0.0.1", 0, "Mars/Olympus"));
     EXPECT_FALSE(badZone.start(&error));
     EXPECT_NE(error.find("Mars/Olympus"), std::string::npos) << error;
 
-    GameServer first(GameServer::Options{"127.0.0.1", 0, "UTC"});
+    GameServer first(serverOptions("127.0.0.1", 0, "UTC"));
     ASSERT_TRUE(first.start(&error)) << error;
-    GameServer second(GameServer::Options{"127.0.0.1", first.port(), "UTC"});
+    GameServer second(serverOptions("127.0.0.1", first.port(), "UTC"));
     error.clear();
     EXPECT_FALSE(second.start(&error));
     EXPECT_NE(error.find(std::to_string(first.port())), std::string::npos) << error;

@@ -11,7 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "GameServer.h"
+#include "HttpClient.h"
+#include "ServerOptions.h"
 
 extern char** environ;
 
@@ -28,7 +37,9 @@ std::string readFile(const std::string& path) {
 class Program {
 public:
     explicit Program(const std::vector<std::string>& args) {
-        const std::string base = testing::TempDir() + "zelvoria_server_" + std::to_string(getpid());
+        static int serial = 0;
+        const std::string base = testing::TempDir() + "zelvoria_server_" + std::to_string(getpid()) + "_" +
+                                 std::to_string(serial++);
         outPath_ = base + ".out";
         errPath_ = base + ".err";
         std::vector<char*> argv{const_cast<char*>(ZELVORIA_SERVER_PROGRAM)};
@@ -57,6 +68,21 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void terminate() { kill(pid_, SIGTERM); }
+    void killHard() { kill(pid_, SIGKILL); }
+    // The base URL the program says it answers on; empty when it did not say so within 5 s.
+    std::string url() const {
+        const std::string prefix = "answering on ";
+        for (int i = 0; i < 500; ++i) {
+            const std::string text = out();
+            const size_t at = text.find(prefix);
+            if (at != std::string::npos && text.find(' ', at + prefix.size()) != std::string::npos) {
+                const size_t start = at + prefix.size();
+                return text.substr(start, text.find(' ', start) - start);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
     std::string out() const { return readFile(outPath_); }
     std::string err() const { return readFile(errPath_); }
 
@@ -81,15 +107,21 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
         const char* message;  // in stdout for status 0, else in stderr
     };
     const Case cases[] = {
-        {{"--help"}, 0, "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE]"},
-        {{"-h"}, 0, "--bind ADDRESS  address to listen on (default 127.0.0.1)"},
+        {{"--help"}, 0, "usage: zelvoria-server [--port N] [--bind ADDRESS] [--zone ZONE] [--db FILE|URI]"},
+        {{"-h"}, 0, "--bind ADDRESS        address to listen on (default 127.0.0.1)"},
         {{"--verbose"}, 2, "unknown argument \"--verbose\""},
         {{"8080"}, 2, "unknown argument \"8080\""},
         {{"--port"}, 2, "--port needs a value"},
         {{"--port", "65536"}, 2, "--port wants a number from 0 to 65535, not \"65536\""},
         {{"--port=-1"}, 2, "--port wants a number from 0 to 65535, not \"-1\""},
         {{"--bind="}, 2, "--bind wants an address"},
-        {{"--zone", "Mars/Olympus", "--port", "0"}, 1, "Mars/Olympus"},
+        {{"--rate-limit", "ten"}, 2, "--rate-limit wants a number from 0 up, not \"ten\""},
+        {{"--request-timeout", "0"}, 2, "--request-timeout wants seconds from 1 to 3600"},
+        {{"--db="}, 2, "--db wants a file"},
+        {{"--zone", "Mars/Olympus", "--port", "0", "--db", ":memory:"}, 1, "Mars/Olympus"},
+        {{"--port", "0", "--db", "/nonexistent-folder/x/ranking.sqlite"},
+         1,
+         "cannot open the ranking database"},
     };
     for (const Case& c : cases) {
         Program program(c.args);
@@ -108,7 +140,7 @@ TEST(GameServerProgram, ListensOnLoopbackUntilTerminated) {
     EXPECT_EQ(GameServer::Options{}.bind, "127.0.0.1")
         << "only this machine may reach the server unless asked";
 
-    Program program({"--port", "0"});
+    Program program({"--port", "0", "--db", ":memory:"});
     ASSERT_TRUE(program.started());
     std::string out;
     for (int i = 0; i < 500 && out.find('\n') == std::string::npos; ++i) {
@@ -127,8 +159,68 @@ TEST(GameServerUrl, BaseUrlNamesAnAddressAClientCanReach) {
         {"::1", "http://[::1]:0"},
     };
     for (const auto& [bind, url] : cases) {
-        EXPECT_EQ(GameServer(GameServer::Options{bind, 0, "UTC"}).baseUrl(), url) << bind;
+        EXPECT_EQ(GameServer(serverOptions(bind, 0, "UTC")).baseUrl(), url) << bind;
     }
+}
+
+// Every submission the server answered is in the file, even when the server is killed outright in
+// the middle of a stream of them; a server started again on the file shows them.
+TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
+    const std::string folder = testing::TempDir() + "zelvoria_kill_" + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string db = folder + "/ranking.sqlite";
+    std::set<int> answered;
+    {
+        Program program({"--port", "0", "--db", db, "--rate-limit", "0"});
+        ASSERT_TRUE(program.started());
+        const std::string url = program.url();
+        ASSERT_FALSE(url.empty()) << program.err();
+        std::atomic<int> count{0};
+        std::thread poster([&] {
+            for (int i = 0; i < 150; ++i) {
+                const nlohmann::json body = {
+                    {"player", "p" + std::to_string(i)}, {"name", "n"}, {"chara", i % 2}, {"score", i}};
+                if (request(url + "/ranking", "POST", body.dump(), 2000).status != 200) {
+                    break;
+                }
+                answered.insert(i);
+                ++count;
+            }
+        });
+        while (count < 40) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        program.killHard();
+        poster.join();
+        EXPECT_EQ(program.wait(), -1) << "killed, not exited";
+    }
+    ASSERT_GE(answered.size(), 40u);
+    ASSERT_LT(answered.size(), 150u) << "the kill came after the stream had ended";
+
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT player FROM ranking", -1, &select, nullptr), SQLITE_OK);
+    std::set<std::string> stored;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        stored.insert(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(handle);
+    for (int i : answered) {
+        EXPECT_TRUE(stored.count("p" + std::to_string(i))) << "answered submission " << i << " was lost";
+    }
+
+    Program again({"--port", "0", "--db", db});
+    const std::string url = again.url();
+    ASSERT_FALSE(url.empty()) << again.err();
+    const auto board =
+        nlohmann::json::parse(request(url + "/ranking?chara=1&limit=100").body, nullptr, false);
+    const int highest = *answered.rbegin() % 2 == 1 ? *answered.rbegin() : *answered.rbegin() - 1;
+    ASSERT_FALSE(board["entries"].empty());
+    EXPECT_GE(board["entries"][0]["score"].get<int>(), highest);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RankingStore.h"
+
+// The boards in a PostgreSQL database, so that several servers share them. A few connections,
+// each used by one call at a time, so that several submissions commit at once; a connection that
+// broke is dropped and a new one opened when needed.
+class PostgresRankingStore : public RankingStore {
+public:
+    // `url` is a libpq connection URI. Creates the table when missing. Null with *error.
+    static std::unique_ptr<PostgresRankingStore> open(const std::string& url, std::string* error);
+    ~PostgresRankingStore() override;
+
+    bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) override;
+    int writers() const override { return kConnections - 1; }  // one left for the reads
+    bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
+
+private:
+    struct Connection;  // the library's connection, kept out of this header
+
+    explicit PostgresRankingStore(std::string url);
+    // A connection for this call alone, waiting while all are in use; null with *error.
+    std::unique_ptr<Connection> take(std::string* error);
+    // Back to the pool, unless it broke.
+    void giveBack(std::unique_ptr<Connection> connection);
+
+    static constexpr int kConnections = 8;
+    const std::string url_;
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    int open_ = 0;  // connections made and not dropped, idle or in use
+};

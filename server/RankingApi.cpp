@@ -1,0 +1,301 @@
+#include "RankingApi.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+// Scores stay within what every JSON reader holds exactly (2^53 - 1).
+constexpr int64_t kMaxScore = 9007199254740991;
+constexpr int kDefaultLimit = 10;
+constexpr int kMaxLimit = 100;
+constexpr int kPageLimit = 20;
+constexpr int64_t kCacheMs = 1000;
+const char* const kHeroines[2] = {"ピコ", "ルル"};
+
+int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+HttpResponse json(int status, const nlohmann::json& value) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "application/json";
+    response.body = value.dump();
+    return response;
+}
+
+HttpResponse fieldError(const std::string& field, const std::string& why) {
+    return json(400, {{"error", why}, {"field", field}});
+}
+
+std::string isoDate(int64_t unixSeconds) {
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// The name's fault, or empty when it may stand on the board. The JSON reader has already refused
+// text that is not UTF-8.
+std::string nameFault(const std::string& name) {
+    if (name.empty()) {
+        return "name must not be empty";
+    }
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0xC0) != 0x80) {
+            ++characters;
+        }
+        // C0 controls and DEL; C1 controls are U+0080..U+009F, in UTF-8 C2 80..C2 9F.
+        const bool c1 =
+            byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            return "name must not hold control characters";
+        }
+    }
+    if (characters > RankingApi::kMaxNameCharacters) {
+        return "name must be at most 16 characters";
+    }
+    return {};
+}
+
+bool validPlayer(const std::string& player) {
+    if (player.empty() || player.size() > 64) {
+        return false;
+    }
+    for (char c : player) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value of `key` in a query string ("chara=0&limit=5"); false when absent.
+bool queryValue(const std::string& query, const std::string& key, std::string* value) {
+    size_t start = 0;
+    while (start <= query.size()) {
+        const size_t end = std::min(query.find('&', start), query.size());
+        const std::string pair = query.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (pair.substr(0, equals) == key) {
+            *value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool smallNumber(const std::string& text, int low, int high, int* number) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    *number = std::stoi(text);
+    return *number >= low && *number <= high;
+}
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string groupedScore(int64_t score) {
+    const std::string digits = std::to_string(score);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+nlohmann::json entriesJson(const std::vector<RankingEntry>& entries) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const RankingEntry& entry : entries) {
+        list.push_back(
+            {{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}, {"date", entry.date}});
+    }
+    return list;
+}
+
+}  // namespace
+
+RankingApi::RankingApi(std::unique_ptr<RankingStore> store, int submissionsPerMinute)
+    : store_(std::move(store)), limiter_(submissionsPerMinute, 60 * 1000) {}
+
+HttpResponse RankingApi::submit(const HttpRequest& request, int64_t nowSeconds) {
+    // Every attempt counts, so that a client cannot probe the checks at full speed either.
+    if (!limiter_.allow(request.peer, steadyMs())) {
+        HttpResponse limited =
+            json(429, {{"error", "too many submissions from this address; wait a minute"}});
+        limited.headers.emplace_back("Retry-After", "60");
+        return limited;
+    }
+    if (request.body.size() > kMaxBodyBytes) {
+        return fieldError("body", "the body must be at most 1024 bytes");
+    }
+    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        return fieldError("body", "the body must be a JSON object");
+    }
+    RankingSubmission submission;
+    const auto player = body.find("player");
+    if (player == body.end() || !player->is_string() || !validPlayer(player->get<std::string>())) {
+        return fieldError("player", "player must be an id of 1 to 64 letters, digits, '-' or '_'");
+    }
+    submission.player = player->get<std::string>();
+    const auto name = body.find("name");
+    if (name == body.end() || !name->is_string()) {
+        return fieldError("name", "name must be a text");
+    }
+    submission.name = name->get<std::string>();
+    if (const std::string fault = nameFault(submission.name); !fault.empty()) {
+        return fieldError("name", fault);
+    }
+    const auto chara = body.find("chara");
+    if (chara == body.end() || !chara->is_number_integer() || chara->get<int64_t>() < 0 ||
+        chara->get<int64_t>() > 1) {
+        return fieldError("chara", "chara must be 0 or 1");
+    }
+    submission.chara = chara->get<int>();
+    const auto score = body.find("score");
+    // Unsigned: JSON integers from 0 up; 3.0, -1 and "3" are refused.
+    if (score == body.end() || !score->is_number_unsigned() || score->get<uint64_t>() > kMaxScore) {
+        return fieldError("score", "score must be a whole number from 0 up");
+    }
+    submission.score = static_cast<int64_t>(score->get<uint64_t>());
+    submission.date = isoDate(nowSeconds);
+
+    int64_t best = 0;
+    std::string error;
+    if (!store_->submit(submission, &best, &error)) {
+        return json(503, {{"error", "the board could not be written; try again later"}});
+    }
+    ++generation_;
+    return json(200, {{"chara", submission.chara}, {"score", submission.score}, {"best", best}});
+}
+
+HttpResponse RankingApi::board(const HttpRequest& request) {
+    std::string text;
+    int chara = 0;
+    if (!queryValue(request.query, "chara", &text) || !smallNumber(text, 0, 1, &chara)) {
+        return fieldError("chara", "chara must be 0 or 1");
+    }
+    int limit = kDefaultLimit;
+    if (queryValue(request.query, "limit", &text) && !smallNumber(text, 1, kMaxLimit, &limit)) {
+        return fieldError("limit", "limit must be a whole number from 1 to 100");
+    }
+    const std::string key = "board " + std::to_string(chara) + " " + std::to_string(limit);
+    HttpResponse response;
+    if (cached(key, &response)) {
+        return response;
+    }
+    const uint64_t generation = generation_;
+    std::vector<RankingEntry> entries;
+    std::string error;
+    if (!store_->top(chara, limit, &entries, &error)) {
+        return json(503, {{"error", "the board could not be read; try again later"}});
+    }
+    response = json(200, {{"chara", chara}, {"entries", entriesJson(entries)}});
+    remember(key, generation, response);
+    return response;
+}
+
+HttpResponse RankingApi::page() {
+    HttpResponse response;
+    if (cached("page", &response)) {
+        return response;
+    }
+    const uint64_t generation = generation_;
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>ゼルボリア ランキング</title><style>"
+        "body{font-family:sans-serif;margin:0;padding:1em;background:#fff8ef;color:#222}"
+        "h1{font-size:1.5em;text-align:center}"
+        "main{display:flex;flex-wrap:wrap;gap:1.5em;justify-content:center}"
+        "section{flex:1 1 18em;max-width:32em}"
+        "h2{font-size:1.2em;border-bottom:2px solid #e08a2e}"
+        "table{width:100%;border-collapse:collapse}"
+        "th,td{padding:.4em .5em;border-bottom:1px solid #ddd;text-align:left}"
+        "td.rank,th.rank,td.score,th.score{text-align:right;width:4em}td.name{overflow-wrap:anywhere;white-"
+        "space:pre-wrap}"
+        "</style></head><body><h1>ゼルボリア ランキング</h1><main>\n";
+    for (int chara = 0; chara < 2; ++chara) {
+        std::vector<RankingEntry> entries;
+        std::string error;
+        html += "<section id=\"chara" + std::to_string(chara) + "\"><h2>" + kHeroines[chara] + "</h2>";
+        if (!store_->top(chara, kPageLimit, &entries, &error)) {
+            html += "<p>ランキングを読めませんでした。</p></section>\n";
+            continue;
+        }
+        if (entries.empty()) {
+            html += "<p>まだ記録がありません。</p></section>\n";
+            continue;
+        }
+        html +=
+            "<table><thead><tr><th class=\"rank\">順位</th><th>名前</th><th "
+            "class=\"score\">スコア</th></tr></thead><tbody>";
+        for (const RankingEntry& entry : entries) {
+            html += "<tr><td class=\"rank\">" + std::to_string(entry.rank) + "</td><td class=\"name\">" +
+                    escapeHtml(entry.name) + "</td><td class=\"score\">" + groupedScore(entry.score) +
+                    "</td></tr>";
+        }
+        html += "</tbody></table></section>\n";
+    }
+    html += "</main></body></html>\n";
+    response.contentType = "text/html; charset=utf-8";
+    response.body = std::move(html);
+    remember("page", generation, response);
+    return response;
+}
+
+bool RankingApi::cached(const std::string& key, HttpResponse* response) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    const auto found = cache_.find(key);
+    if (found == cache_.end() || found->second.generation != generation_ ||
+        steadyMs() - found->second.atMs >= kCacheMs) {
+        return false;
+    }
+    *response = found->second.response;
+    return true;
+}
+
+void RankingApi::remember(const std::string& key, uint64_t generation, const HttpResponse& response) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    cache_[key] = Cached{generation, steadyMs(), response};
+}
