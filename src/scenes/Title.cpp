@@ -183,12 +183,13 @@ void Title::itemVibration(float /*dt*/) {
 
 void Title::bgmStart(float /*dt*/) {
     engine::AudioEngine& audio = Director::instance()->audio();
+    // The volume comes back in any case: the logo leaves it at 0, and the switch plays at it.
+    audio.setBackgroundMusicVolume(1.0f);
     // The switch may have been pressed in the two seconds before: off means silence, and on has
     // already started the theme, which must not start over.
     if (!soundOn || audio.isBackgroundMusicPlaying()) {
         return;
     }
-    audio.setBackgroundMusicVolume(1.0f);
     audio.playBackgroundMusic(kTitleMusic, false);
 }
 
