@@ -155,9 +155,11 @@ void Title::onEnterTransitionDidFinish() {
     loginBonus();
 }
 
-void Title::onExit() {
-    engine::Layer::onExit();
-    // The next screen loads its own atlases; nothing of the title's is needed any more.
+void Title::releaseSpriteFrames() {
+    // Done before the next screen is built, not when the title leaves the stage: that screen loads
+    // its atlases while it is built, and leaving the stage comes after, so a cleared cache then
+    // would take its frames away (the tutorial's hand bomb lost its picture). The title's own
+    // sprites keep their frames, and it loads again what a dialog opened later needs.
     Director::instance()->spriteFrameCache().removeAll();
 }
 
@@ -181,7 +183,13 @@ void Title::itemVibration(float /*dt*/) {
 
 void Title::bgmStart(float /*dt*/) {
     engine::AudioEngine& audio = Director::instance()->audio();
+    // The volume comes back in any case: the logo leaves it at 0, and the switch plays at it.
     audio.setBackgroundMusicVolume(1.0f);
+    // The switch may have been pressed in the two seconds before: off means silence, and on has
+    // already started the theme, which must not start over.
+    if (!soundOn || audio.isBackgroundMusicPlaying()) {
+        return;
+    }
     audio.playBackgroundMusic(kTitleMusic, false);
 }
 
@@ -208,6 +216,7 @@ void Title::buttonLogoCallback(engine::Ref* /*sender*/) {
         audio.setBackgroundMusicVolume(0);
         audio.stopBackgroundMusic();
     }
+    releaseSpriteFrames();
     Director::instance()->replaceScene(Splash::scene());
 }
 

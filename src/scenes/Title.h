@@ -56,7 +56,6 @@ public:
     void initView();
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    void onExit() override;
     // Every 0.2 s: now and then the Start button shakes to draw the eye. dt in seconds, unused.
     void itemVibration(float dt);
     // 2.0 s after creation: the title music.
@@ -164,6 +163,9 @@ private:
     // Enables mainMenu unless a dialog is still open.
     void enableMenuIfNoDialog();
     void playButtonSound();
+    // Forgets every sprite frame in the cache; called just before the screen the title leaves for
+    // is built.
+    static void releaseSpriteFrames();
     static void sendButtonEvent(const std::string& label);
     // The day request as a network test; on failure the message box says so.
     bool networkAvailable();

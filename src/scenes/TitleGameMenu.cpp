@@ -67,12 +67,14 @@ void Title::buttonStartSurvivalCallback(engine::Ref* /*sender*/) {
     if (dialogLayer) {
         dialogLayer->removeAllChildren();
     }
+    releaseSpriteFrames();
     Director::instance()->replaceScene(CharaSelectLayer::sceneWithParam(0, 9));
     sendButtonEvent("Start");
 }
 
 void Title::buttonTutorialCallback(engine::Ref* /*sender*/) {
     playButtonSound();
+    releaseSpriteFrames();
     if (engine::RefPtr<engine::Scene> tutorial = tutorialScene()) {
         if (soundOn) {
             Director::instance()->audio().stopBackgroundMusic();
@@ -94,6 +96,7 @@ void Title::buttonFirstDismissCallback(engine::Ref* sender) {
 
 void Title::buttonGalleryCallback(engine::Ref* /*sender*/) {
     playButtonSound();
+    releaseSpriteFrames();
     if (engine::RefPtr<engine::Scene> gallery = galleryScene()) {
         if (soundOn) {
             Director::instance()->audio().stopBackgroundMusic();
