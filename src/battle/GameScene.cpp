@@ -226,14 +226,7 @@ void GameScene::onEnter() {
 
 void GameScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    keepBombFrames();
     scheduleOnce(&GameScene::startGame, 1.0f);
-}
-
-void GameScene::keepBombFrames() {
-    // The screen we came from may clear the whole frame cache as it leaves (the title does), and
-    // it leaves after this layer was built: the bombs of the rest of the battle need their atlas.
-    Director::instance()->spriteFrameCache().addSpriteFramesWithFile("bomb2.plist");
 }
 
 void GameScene::startGame(float /*dt*/) {

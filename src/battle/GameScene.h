@@ -53,8 +53,6 @@ public:
     void createGameLabel();
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    // Loads the bomb atlas again once the screen before has left.
-    void keepBombFrames();
     void startGame(float dt);
     // The per-frame step; dt is the frame's length in seconds.
     void update(float dt) override;

@@ -167,7 +167,6 @@ void TutorialLayer::onEnter() {
 void TutorialLayer::onEnterTransitionDidFinish() {
     // The tutorial's start is timed from its building (initWithParam), not from the transition.
     Layer::onEnterTransitionDidFinish();
-    keepBombFrames();
 }
 
 void TutorialLayer::startGame(float dt) {
