@@ -1,11 +1,21 @@
 #include "engine/assets/Texture.h"
 
+#include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
 
 namespace engine {
 
 RefPtr<Texture> Texture::create(std::string name, Image image) {
     return RefPtr<Texture>::adopt(new Texture(std::move(name), std::move(image)));
+}
+
+RefPtr<Texture> Texture::createDeferred(std::string name, int pixelsWide, int pixelsHigh) {
+    Image size;
+    size.width = pixelsWide;
+    size.height = pixelsHigh;
+    RefPtr<Texture> texture = create(std::move(name), std::move(size));
+    texture->decodePending_ = true;
+    return texture;
 }
 
 Texture::Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
@@ -19,7 +29,19 @@ Size Texture::contentSize() const {
     return Size(static_cast<float>(image_.width), static_cast<float>(image_.height)) / factor;
 }
 
+const Image& Texture::decodedImage() const {
+    if (decodePending_) {
+        decodePending_ = false;
+        Image decoded;
+        if (TextureCache::loadImage(name_, decoded) && decoded.hasPixels()) {
+            image_ = std::move(decoded);
+        }
+    }
+    return image_;
+}
+
 void Texture::setImage(Image image) {
+    decodePending_ = false;
     image_ = std::move(image);
     ++generation_;
 }

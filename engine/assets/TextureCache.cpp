@@ -1,40 +1,12 @@
 #include "engine/assets/TextureCache.h"
 
 #include "engine/assets/ImageDecoder.h"
+#include "engine/assets/ImageHeader.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileSystem.h"
 
 namespace engine {
-
-namespace {
-
-// Width and height from a PNG's IHDR chunk, so that sizes (and with them layout and hit boxes) are
-// right even where no decoder is installed.
-bool readPngSize(const std::string& bytes, Image& out) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || bytes.compare(0, 8, reinterpret_cast<const char*>(kSignature), 8) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0) {
-        return false;
-    }
-    auto be32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-    };
-    const std::uint32_t width = be32(16);
-    const std::uint32_t height = be32(20);
-    if (width == 0 || height == 0 || width > 1u << 16 || height > 1u << 16) {
-        return false;
-    }
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.pixels.clear();
-    return true;
-}
-
-}  // namespace
 
 bool TextureCache::loadImage(const std::string& name, Image& out) {
     Director* director = Director::instance();
@@ -42,20 +14,92 @@ bool TextureCache::loadImage(const std::string& name, Image& out) {
     if (ImageDecoder* decoder = director->imageDecoder()) {
         return files.exists(name) && decoder->decode(files.fullPath(name), out);
     }
-    std::string bytes;
-    return files.readFile(name, bytes) && readPngSize(bytes, out);
+    // Without a decoder the size alone keeps layout and hit boxes right.
+    out.pixels.clear();
+    return files.exists(name) && ImageHeader::readFileSize(files.fullPath(name), out.width, out.height);
 }
 
 Texture* TextureCache::addImage(const std::string& name) {
     if (const auto it = textures_.find(name); it != textures_.end()) {
         return it->second.get();
     }
+    Director* director = Director::instance();
     Image image;
-    if (name.empty() || !loadImage(name, image)) {
-        Director::instance()->diagnostics().reportMissing(name);
+    bool loaded = false;
+    if (const auto pending = decoding_.find(name); pending != decoding_.end()) {
+        image = pending->second.get();
+        decoding_.erase(pending);
+        loaded = image.hasPixels();
+    } else if (decodeOnFirstDraw_ && director->imageDecoder() && !name.empty()) {
+        const FileSystem& files = director->fileSystem();
+        int width = 0;
+        int height = 0;
+        if (files.exists(name) && ImageHeader::readFileSize(files.fullPath(name), width, height)) {
+            auto& slot = textures_[name];
+            slot = Texture::createDeferred(name, width, height);
+            return slot.get();
+        }
+    } else {
+        loaded = !name.empty() && loadImage(name, image);
+    }
+    if (!loaded) {
+        director->diagnostics().reportMissing(name);
         return nullptr;
     }
     return addImage(name, std::move(image));
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        addImage(name);
+    }
+}
+
+void TextureCache::preloadInBackground(const std::vector<std::string>& names) {
+    Director* director = Director::instance();
+    ImageDecoder* decoder = director->imageDecoder();
+    if (!decoder || decodeOnFirstDraw_) {
+        preload(names);
+        return;
+    }
+    const FileSystem& files = director->fileSystem();
+    for (const std::string& name : names) {
+        if (textures_.count(name) != 0 || decoding_.count(name) != 0) {
+            continue;
+        }
+        if (name.empty() || !files.exists(name)) {
+            director->diagnostics().reportMissing(name);
+            continue;
+        }
+        // The decoder outlives the cache's use of it (the host keeps it installed while scenes
+        // run); a failed decode gives an empty picture, reported as missing when it is taken.
+        decoding_[name] = std::async(std::launch::async, [decoder, path = files.fullPath(name)] {
+            Image image;
+            decoder->decode(path, image);
+            return image;
+        });
+    }
+}
+
+std::size_t TextureCache::removeUnusedTextures() {
+    std::size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1) {
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+std::size_t TextureCache::pixelBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, texture] : textures_) {
+        bytes += texture->image().pixels.size();
+    }
+    return bytes;
 }
 
 Texture* TextureCache::addImage(const std::string& name, Image image) {
@@ -84,10 +128,15 @@ void TextureCache::removeTextureForName(const std::string& name) {
 
 void TextureCache::removeAll() {
     textures_.clear();
+    // Waits for any worker still decoding: its result is no longer wanted.
+    decoding_.clear();
 }
 
 void TextureCache::reloadAll() {
     for (auto& [name, texture] : textures_) {
+        if (texture->decodePending()) {
+            continue;  // never drawn, so there is no stale copy to replace
+        }
         Image image;
         // Pictures that were made in memory have no file; they keep their pixels and only get a new
         // generation, which is all a renderer needs to upload them again.

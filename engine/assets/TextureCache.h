@@ -1,7 +1,9 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Texture.h"
 #include "engine/core/RefPtr.h"
@@ -27,7 +29,28 @@ public:
     // same objects, their generation changes.
     void reloadAll();
 
+    // Loads `names` now, as a scene's build step does for the pictures its first frames show, so
+    // that no frame decodes one. Names already cached are skipped; missing ones are reported.
+    void preload(const std::vector<std::string>& names);
+    // Starts decoding `names` on worker threads and returns at once: `addImage` of such a name
+    // takes the decoded pixels (waiting only if the worker is not done yet). For pictures needed
+    // seconds from now, such as the next stage's background. Without a decoder, or while decoding
+    // is deferred to the first draw, this is `preload`.
+    void preloadInBackground(const std::vector<std::string>& names);
+
+    // When on, `addImage` reads only a file's size from its header and its pixels are decoded at
+    // the texture's first draw (`Texture::decodedImage`): for the runner, which draws only for
+    // screenshots. Off by default.
+    void setDecodeOnFirstDraw(bool on) { decodeOnFirstDraw_ = on; }
+    bool decodeOnFirstDraw() const { return decodeOnFirstDraw_; }
+
+    // Drops every texture that only the cache still holds (a stage's background after the stage,
+    // a closed screen's pictures); returns how many were dropped.
+    std::size_t removeUnusedTextures();
+
     std::size_t count() const { return textures_.size(); }
+    // Bytes of decoded pixels (width * height * 4) the cached textures hold.
+    std::size_t pixelBytes() const;
 
     // Reads `name` into `out`: pixels through the decoder when one is installed, else only the size
     // from a PNG header. False when the file is missing or not a picture.
@@ -35,6 +58,9 @@ public:
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;  // owning
+    // Decodes under way on worker threads; each result is taken by the first `addImage` of its name.
+    std::map<std::string, std::future<Image>> decoding_;
+    bool decodeOnFirstDraw_ = false;
 };
 
 }  // namespace engine

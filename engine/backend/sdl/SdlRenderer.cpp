@@ -264,7 +264,7 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (handle && handle->rendererId == id_ && texture.rendererHandleGeneration() == texture.generation()) {
         return handle->texture;
     }
-    auto* fresh = new TextureHandle{makeTexture(texture.image()), id_, alive_};
+    auto* fresh = new TextureHandle{makeTexture(texture.decodedImage()), id_, alive_};
     // The handle slot is the renderer's cache; it does not change what the texture shows.
     const_cast<Texture&>(texture).setRendererHandle(fresh, releaseTextureHandle);
     return fresh->texture;
