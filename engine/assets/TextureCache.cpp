@@ -1,4 +1,5 @@
 #include "engine/assets/TextureCache.h"
+#include <chrono>
 
 #include "engine/assets/ImageDecoder.h"
 #include "engine/assets/ImageHeader.h"
@@ -92,6 +93,16 @@ std::size_t TextureCache::removeUnusedTextures() {
         }
     }
     return dropped;
+}
+
+std::size_t TextureCache::decodingInBackground() const {
+    std::size_t running = 0;
+    for (const auto& [name, result] : decoding_) {
+        if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++running;
+        }
+    }
+    return running;
 }
 
 std::size_t TextureCache::pixelBytes() const {

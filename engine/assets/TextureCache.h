@@ -48,6 +48,9 @@ public:
     // a closed screen's pictures); returns how many were dropped.
     std::size_t removeUnusedTextures();
 
+    // Background decodes not finished yet (a host or benchmark may idle until none is left).
+    std::size_t decodingInBackground() const;
+
     std::size_t count() const { return textures_.size(); }
     // Bytes of decoded pixels (width * height * 4) the cached textures hold.
     std::size_t pixelBytes() const;
