@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
                 break;  // the battle ended and moved on
             }
         }
+        const double battleMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
         std::vector<double> sorted;
         for (const Frame& f : frames) {
             sorted.push_back(f.micros);
@@ -180,8 +181,11 @@ int main(int argc, char** argv) {
             firstRss = rss;
         }
         auto& textures = director()->textureCache();
-        std::printf("battle %d: build %.2f ms, %zu frames (stage %d at the end)\n", battle + 1, buildMs,
-                    frames.size(), layer ? layer->stage : -1);
+        std::printf(
+            "battle %d: build %.2f ms, %zu frames (stage %d at the end); build and play %.1f ms, "
+            "%.0fx real time\n",
+            battle + 1, buildMs, frames.size(), layer ? layer->stage : -1, battleMs,
+            static_cast<double>(frames.size()) / 60.0 * 1000.0 / battleMs);
         std::printf("  frame step us: median %.1f  p99 %.1f  p99.9 %.1f  max %.1f\n", percentile(sorted, 0.5),
                     percentile(sorted, 0.99), percentile(sorted, 0.999),
                     sorted.empty() ? 0.0 : sorted.back());

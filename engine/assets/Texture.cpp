@@ -15,6 +15,7 @@ RefPtr<Texture> Texture::createDeferred(std::string name, int pixelsWide, int pi
     size.height = pixelsHigh;
     RefPtr<Texture> texture = create(std::move(name), std::move(size));
     texture->decodePending_ = true;
+    texture->fromFile_ = true;
     return texture;
 }
 
@@ -38,6 +39,15 @@ const Image& Texture::decodedImage() const {
         }
     }
     return image_;
+}
+
+bool Texture::releasePixels() const {
+    if (!fromFile_ || decodePending_ || image_.pixels.empty()) {
+        return false;
+    }
+    std::vector<std::uint8_t>().swap(image_.pixels);
+    decodePending_ = true;
+    return true;
 }
 
 void Texture::setImage(Image image) {

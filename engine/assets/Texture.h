@@ -37,6 +37,17 @@ public:
     const Image& decodedImage() const;
     bool decodePending() const { return decodePending_; }
 
+    // Marks the texture as the picture of its asset file (the cache does this for what it loads
+    // from files), so its pixels can be dropped and decoded again from the file when needed.
+    void setFromFile(bool fromFile) { fromFile_ = fromFile; }
+    bool fromFile() const { return fromFile_; }
+    // Frees the pixels of a texture made from a file once a renderer holds its own copy; a later
+    // `decodedImage` (another renderer, a lost context) decodes the file again. The size stays.
+    // False, and nothing changes, for a picture made in memory.
+    bool releasePixels() const;
+    // Makes renderers upload the texture again without decoding it now (a lost context).
+    void invalidate() { ++generation_; }
+
     // Swaps in new pixels (a reload after a lost graphics context, or a re-rendered label) and
     // bumps the generation so the renderer drops its stale copy.
     void setImage(Image image);
@@ -57,6 +68,7 @@ private:
     // const reference (the renderer's).
     mutable Image image_;
     mutable bool decodePending_ = false;
+    bool fromFile_ = false;
     std::uint64_t generation_ = 1;
     void* handle_ = nullptr;  // owned by the renderer, freed through releaser_
     HandleReleaser releaser_ = nullptr;

@@ -47,7 +47,9 @@ Texture* TextureCache::addImage(const std::string& name) {
         director->diagnostics().reportMissing(name);
         return nullptr;
     }
-    return addImage(name, std::move(image));
+    Texture* texture = addImage(name, std::move(image));
+    texture->setFromFile(true);
+    return texture;
 }
 
 void TextureCache::preload(const std::vector<std::string>& names) {
@@ -146,7 +148,8 @@ void TextureCache::removeAll() {
 void TextureCache::reloadAll() {
     for (auto& [name, texture] : textures_) {
         if (texture->decodePending()) {
-            continue;  // never drawn, so there is no stale copy to replace
+            texture->invalidate();  // decoded again when it is next drawn
+            continue;
         }
         Image image;
         // Pictures that were made in memory have no file; they keep their pixels and only get a new

@@ -146,15 +146,16 @@ TEST_F(DeferredTextureTest, ASizeAtLoadAndThePixelsOnceAtTheFirstDraw) {
     EXPECT_TRUE(texture->decodePending());
     EXPECT_FALSE(texture->image().hasPixels());
     EXPECT_EQ(cache().pixelBytes(), 0u);
-    const auto generation = texture->generation();
-    cache().reloadAll();  // a lost context: nothing was drawn, so nothing is decoded
+    cache().reloadAll();  // a lost context: nothing is decoded before the next draw
     EXPECT_EQ(decoder_.calls, 0);
+    EXPECT_TRUE(texture->decodePending());
+    const auto generation = texture->generation();
 
     EXPECT_TRUE(texture->decodedImage().hasPixels());
     EXPECT_EQ(texture->decodedImage().pixels[0], 0x5a);
     EXPECT_EQ(decoder_.calls, 1);
     EXPECT_FALSE(texture->decodePending());
-    EXPECT_EQ(texture->generation(), generation);
+    EXPECT_EQ(texture->generation(), generation);  // decoding is not a change of picture
     EXPECT_EQ(cache().pixelBytes(), 64u * 32u * 4u);
 
     // A file whose header reads but whose pixels do not decode keeps its size and draws nothing.
@@ -231,6 +232,38 @@ TEST_F(DeferredTextureTest, UnusedTexturesAreDroppedAndHeldOnesKept) {
     held.reset();
     EXPECT_EQ(cache().removeUnusedTextures(), 1u);
     EXPECT_EQ(cache().pixelBytes(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeferredTextureTest, PixelsHandedToARendererAreDroppedAndDecodedAgainFromTheFile) {
+    write("hero.png", pngOf(6, 4));
+    Texture* texture = cache().addImage("hero.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->fromFile());
+    EXPECT_EQ(decoder_.calls, 1);
+
+    EXPECT_TRUE(texture->releasePixels());
+    EXPECT_FALSE(texture->image().hasPixels());
+    EXPECT_EQ(texture->pixelsWide(), 6);
+    EXPECT_FALSE(texture->releasePixels());  // nothing left to drop
+    EXPECT_EQ(cache().pixelBytes(), 0u);
+
+    // A lost context: renderers are told to upload again, and the file is decoded when they do.
+    const auto generation = texture->generation();
+    cache().reloadAll();
+    EXPECT_GT(texture->generation(), generation);
+    EXPECT_EQ(decoder_.calls, 1);
+    EXPECT_TRUE(texture->decodedImage().hasPixels());
+    EXPECT_EQ(decoder_.calls, 2);
+
+    // A picture made in memory (rendered text) has no file to come back from.
+    Texture* text = cache().addImage("label:score", Image{1, 1, {1, 2, 3, 4}});
+    EXPECT_FALSE(text->fromFile());
+    EXPECT_FALSE(text->releasePixels());
+    EXPECT_TRUE(text->image().hasPixels());
 }
 
 }  // namespace

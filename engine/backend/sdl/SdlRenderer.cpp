@@ -265,6 +265,11 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
         return handle->texture;
     }
     auto* fresh = new TextureHandle{makeTexture(texture.decodedImage()), id_, alive_};
+    if (fresh->texture) {
+        // The renderer's copy is the one drawn from now on; a picture from a file can be decoded
+        // again should another copy be needed.
+        texture.releasePixels();
+    }
     // The handle slot is the renderer's cache; it does not change what the texture shows.
     const_cast<Texture&>(texture).setRendererHandle(fresh, releaseTextureHandle);
     return fresh->texture;
