@@ -2,9 +2,11 @@
 // (bomb flight, contact tests, blasts, enemy movement, score) and drawing that frame offscreen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "BusyBattle.h"
+#include "WorstMoment.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 
 namespace {
@@ -38,6 +40,43 @@ void BM_BattleFrameBusy(benchmark::State& state) {
     state.counters["blasts"] = benchmark::Counter(blasts, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleFrameBusy)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+// One frame step in the heaviest moment the rules allow (see WorstMoment.h). The moment is built
+// again, untimed, every 15 frames, before the Sweep lands and clears the field.
+void BM_BattleFrameWorstMoment(benchmark::State& state) {
+    WorstMoment moment;
+    constexpr int kFramesPerMoment = 15;
+    int frame = kFramesPerMoment;
+    double enemies = 0, bosses = 0, bombs = 0, blasts = 0, stars = 0, labels = 0;
+    for (auto _ : state) {
+        if (frame == kFramesPerMoment) {
+            if (!moment.build()) {
+                state.SkipWithError("the moment could not be built");
+                break;
+            }
+            frame = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        moment.frame();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++frame;
+        enemies += moment.enemiesOnScreen();
+        bosses += moment.bossesOnScreen();
+        bombs += moment.bombsOnScreen();
+        blasts += moment.blastsOnScreen();
+        stars += moment.starsOnScreen();
+        labels += moment.labelsOnScreen();
+    }
+    using benchmark::Counter;
+    state.counters["enemies"] = Counter(enemies, Counter::kAvgIterations);
+    state.counters["bosses"] = Counter(bosses, Counter::kAvgIterations);
+    state.counters["bombs"] = Counter(bombs, Counter::kAvgIterations);
+    state.counters["blasts"] = Counter(blasts, Counter::kAvgIterations);
+    state.counters["stars"] = Counter(stars, Counter::kAvgIterations);
+    state.counters["labels"] = Counter(labels, Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleFrameWorstMoment)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Drawing one busy battle frame with the software renderer into a 640 × 1280 surface.
 void BM_BattleRenderOffscreen(benchmark::State& state) {

@@ -18,6 +18,7 @@
 #include "battle/GameScene.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlServices.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -89,12 +90,14 @@ double percentile(const std::vector<double>& sorted, double p) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: battle_frames [--seconds S] [--battles N] [--chara C] [--runner]\n"
+                 "usage: battle_frames [--seconds S] [--battles N] [--chara C] [--runner] [--draw N]\n"
                  "  --seconds S  seconds of autoplay per battle (default 360)\n"
                  "  --battles N  battles in a row in one process (default 1)\n"
                  "  --chara C    heroine 0 or 1 (default 0)\n"
                  "  --runner     decode pictures at first draw, as zelvoria-sim does (default: as the\n"
-                 "               desktop does, decoding when a picture is loaded)\n");
+                 "               desktop does, decoding when a picture is loaded)\n"
+                 "  --draw N     draw every Nth frame with SDL's software renderer (640 x 1280),\n"
+                 "               as a host with a window does; not timed as frame steps\n");
     return 2;
 }
 
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     int battles = 1;
     int chara = 0;
     bool runner = false;
+    int drawEvery = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
             battles = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--chara" && i + 1 < argc) {
             chara = std::atoi(argv[++i]);
+        } else if (arg == "--draw" && i + 1 < argc) {
+            drawEvery = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--runner") {
             runner = true;
         } else {
@@ -128,6 +134,15 @@ int main(int argc, char** argv) {
     auto sdl = engine::installSdlServices();
     director()->textureCache().setDecodeOnFirstDraw(runner);
     setHostServices(&host);
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    if (drawEvery > 0) {
+        std::string reason;
+        renderer = engine::SdlRenderer::createOffscreen(640, 1280, &reason);
+        if (!renderer) {
+            std::fprintf(stderr, "battle_frames: no offscreen renderer: %s\n", reason.c_str());
+            return 1;
+        }
+    }
     using Clock = std::chrono::steady_clock;
 
     std::printf("battle_frames: %d battle(s) of %.0f s, heroine %d, %s decoding\n", battles, seconds, chara,
@@ -157,6 +172,9 @@ int main(int argc, char** argv) {
             platform->loop().advanceFrames(1);
             const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             frames.push_back({micros, frame, layer ? layer->stage : -1});
+            if (renderer && frame % drawEvery == 0) {
+                renderer->renderFrame();
+            }
             // A paced host idles most of every 16.7 ms frame; workers decoding ahead of the
             // battle finish in that time, so here they are waited for outside the timed step.
             while (director()->textureCache().decodingInBackground() != 0) {
@@ -203,6 +221,7 @@ int main(int argc, char** argv) {
         std::printf("growth after battle 1: %.1f kB a battle\n",
                     static_cast<double>(statusKb("VmRSS:") - firstRss) / (battles - 1));
     }
+    renderer.reset();
     director()->purgeForTests();
     setHostServices(nullptr);
     platform.reset();
