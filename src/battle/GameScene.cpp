@@ -109,10 +109,11 @@ bool GameScene::initWithParam(int chara, int gameMode) {
     // What the first playing frame and the first hits show is loaded while the screen is built,
     // so that no frame of the battle decodes a picture.
     const bool second = chara == 1;
-    director->textureCache().preload({second ? "chara_02_03.png" : "chara_01_03.png",
-                                      second ? "chara_02_04.png" : "chara_01_04.png",
-                                      second ? "life_taiyaki.png" : "life_tonsoku.png", "star.png",
-                                      "text_combo_01.png", "text_combo_02.png", "text_bomb_get.png"});
+    director->textureCache().preload(
+        {second ? "chara_02_03.png" : "chara_01_03.png", second ? "chara_02_04.png" : "chara_01_04.png",
+         second ? "life_taiyaki.png" : "life_tonsoku.png", "star.png", "text_combo_01.png",
+         "text_combo_02.png", "text_bomb_get.png", second ? "chara_02_skill.png" : "chara_01_skill.png",
+         "robot_33.png", "robot_77.png"});
     frames.addSpriteFramesWithFile("enemy.plist");
     frames.addSpriteFramesWithFile("atras_blast_normal.plist");
     frames.addSpriteFramesWithFile("atras_blast_big.plist");
