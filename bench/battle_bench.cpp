@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BusyBattle.h"
+#include "DrawRecorder.h"
 #include "WorstMoment.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 
@@ -102,6 +103,62 @@ void BM_BattleRenderOffscreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BattleRenderOffscreen)->Unit(benchmark::kMillisecond);
+
+// The renderer against bare SDL: each iteration draws a busy battle frame through SdlRenderer
+// (the reported time) while catching its SDL draws, then replays exactly those draws with bare
+// SDL calls into the same surface; `bare_sdl_ms` is the replay's time and `ratio` the renderer's
+// over it, pair by pair.
+void BM_BattleRenderVsBareSdl(benchmark::State& state) {
+    BusyBattle battle(16);
+    std::string reason;
+    auto renderer = engine::SdlRenderer::createOffscreen(640, 1280, &reason);
+    if (!battle.ok() || !renderer) {
+        state.SkipWithError(battle.ok() ? reason.c_str() : "the battle could not be built");
+        return;
+    }
+    renderer->renderFrame();  // textures uploaded before anything is timed
+    using Clock = std::chrono::steady_clock;
+    double engineSeconds = 0;
+    double bareSeconds = 0;
+    double draws = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 15 == 0) {
+            battle.refill();
+            battle.throwAtLowest();
+            battle.frames(15);
+            renderer->renderFrame();  // uploads of new pictures stay out of both timings
+        }
+        // The last frame's list is replayed before or after this frame's draw, alternately, so
+        // that neither side always finds the caches warmed by the other.
+        const bool bareFirst = frame % 2 == 0 && !DrawRecorder::draws().empty();
+        auto bare = [&] {
+            const auto start = Clock::now();
+            DrawRecorder::replay();
+            bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (bareFirst) {
+            bare();
+        }
+        DrawRecorder::start();
+        const auto start = Clock::now();
+        renderer->renderFrame();
+        const double engine = std::chrono::duration<double>(Clock::now() - start).count();
+        DrawRecorder::stop();
+        if (!bareFirst) {
+            bare();
+        }
+        engineSeconds += engine;
+        draws += static_cast<double>(DrawRecorder::draws().size());
+        state.SetIterationTime(engine);
+    }
+    using benchmark::Counter;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_sdl_ms"] = Counter(n > 0 ? bareSeconds / n * 1e3 : 0);
+    state.counters["ratio"] = Counter(bareSeconds > 0 ? engineSeconds / bareSeconds : 0);
+    state.counters["draws"] = Counter(draws, Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleRenderVsBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
