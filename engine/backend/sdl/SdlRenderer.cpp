@@ -55,6 +55,18 @@ std::vector<uint8_t> bleedEdges(const Image& image) {
             if (texel[3] != 0) {
                 continue;
             }
+            // Most transparent texels of an atlas lie in empty areas, where every neighbour is
+            // transparent too and nothing changes: an inside texel checks its eight alphas first.
+            if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) {
+                const size_t row = static_cast<size_t>(w) * 4;
+                const uint8_t* above = &image.pixels[(static_cast<size_t>(y - 1) * w + x) * 4 + 3];
+                const uint8_t* here = above + row;
+                const uint8_t* below = here + row;
+                if ((above[-4] | above[0] | above[4] | here[-4] | here[4] | below[-4] | below[0] |
+                     below[4]) == 0) {
+                    continue;
+                }
+            }
             int sum[3] = {0, 0, 0};
             int count = 0;
             for (int dy = -1; dy <= 1; ++dy) {
