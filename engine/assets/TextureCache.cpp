@@ -74,8 +74,8 @@ void TextureCache::preloadInBackground(const std::vector<std::string>& names) {
             director->diagnostics().reportMissing(name);
             continue;
         }
-        // The decoder outlives the cache's use of it (the host keeps it installed while scenes
-        // run); a failed decode gives an empty picture, reported as missing when it is taken.
+        // The decoder waits for these workers before it goes (waitForBackgroundDecodes); a failed
+        // decode gives an empty picture, reported as missing when it is taken.
         decoding_[name] = std::async(std::launch::async, [decoder, path = files.fullPath(name)] {
             Image image;
             decoder->decode(path, image);
@@ -105,6 +105,12 @@ std::size_t TextureCache::decodingInBackground() const {
         }
     }
     return running;
+}
+
+void TextureCache::waitForBackgroundDecodes() const {
+    for (const auto& [name, result] : decoding_) {
+        result.wait();
+    }
 }
 
 std::size_t TextureCache::pixelBytes() const {

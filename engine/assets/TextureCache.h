@@ -50,6 +50,9 @@ public:
 
     // Background decodes not finished yet (a host or benchmark may idle until none is left).
     std::size_t decodingInBackground() const;
+    // Blocks until every background decode has finished; their results stay for `addImage`. A
+    // decoder calls this before it goes, since the workers use it.
+    void waitForBackgroundDecodes() const;
 
     std::size_t count() const { return textures_.size(); }
     // Bytes of decoded pixels (width * height * 4) the cached textures hold.

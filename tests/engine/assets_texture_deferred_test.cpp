@@ -99,6 +99,9 @@ TEST(ImageHeaderTest, ReadsTheSizeOfPngAndJpegAndRefusesTheRest) {
 class HeaderSizedDecoder : public engine::ImageDecoder {
 public:
     bool decode(const std::string& path, Image& out) override {
+        while (!open.load()) {
+            std::this_thread::yield();
+        }
         ++calls;
         if (path.find("corrupt") != std::string::npos) {
             return false;
@@ -114,6 +117,8 @@ public:
         return true;
     }
     std::atomic<int> calls{0};
+    // Decodes wait while this is false, so a test can hold workers in the middle of their work.
+    std::atomic<bool> open{true};
 };
 
 class DeferredTextureTest : public AssetsTest {
@@ -185,13 +190,18 @@ TEST_F(DeferredTextureTest, WithoutADecoderAJpegStillHasItsSize) {
 TEST_F(DeferredTextureTest, BackgroundDecodesAreTakenByTheFirstLoadOfTheirName) {
     write("stage2.jpg", jpegHeader(40, 30));
     write("stage3.png", pngOf(8, 8));
+    decoder_.open = false;
     cache().preloadInBackground({"stage2.jpg", "stage3.png", "absent.jpg"});
     cache().preloadInBackground({"stage2.jpg"});  // already under way: not decoded twice
     EXPECT_EQ(platform_->missing(), std::vector<std::string>{"absent.jpg"});
-    for (int i = 0; i < 2000 && cache().decodingInBackground() != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(cache().decodingInBackground(), 0u);
+    EXPECT_EQ(cache().decodingInBackground(), 2u);
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        decoder_.open = true;
+    });
+    cache().waitForBackgroundDecodes();
+    EXPECT_EQ(cache().decodingInBackground(), 0u);  // checked before the opener is joined
+    opener.join();
     EXPECT_EQ(cache().count(), 0u);  // not in the cache until asked for
     EXPECT_EQ(decoder_.calls, 2);
 

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/assets/TextureCache.h"
+#include "engine/core/Director.h"
+
 namespace engine {
 
 // IMG_Quit is left to process exit: it is not counted, and another decoder may still be in use.
@@ -13,7 +16,10 @@ SdlImageDecoder::SdlImageDecoder() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-SdlImageDecoder::~SdlImageDecoder() = default;
+// Background decodes of the texture cache run on this object: none may outlive it.
+SdlImageDecoder::~SdlImageDecoder() {
+    Director::instance()->textureCache().waitForBackgroundDecodes();
+}
 
 bool SdlImageDecoder::decode(const std::string& path, Image& out) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
