@@ -27,6 +27,7 @@ public:
     void frame();
 
     int enemiesOnScreen() const;
+    // Enemies with the boss flag: the two bosses and boss 1074's decoys.
     int bossesOnScreen() const;
     int bombsOnScreen() const;
     int blastsOnScreen() const;

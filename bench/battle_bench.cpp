@@ -71,7 +71,7 @@ void BM_BattleFrameWorstMoment(benchmark::State& state) {
     }
     using benchmark::Counter;
     state.counters["enemies"] = Counter(enemies, Counter::kAvgIterations);
-    state.counters["bosses"] = Counter(bosses, Counter::kAvgIterations);
+    state.counters["boss_flag"] = Counter(bosses, Counter::kAvgIterations);
     state.counters["bombs"] = Counter(bombs, Counter::kAvgIterations);
     state.counters["blasts"] = Counter(blasts, Counter::kAvgIterations);
     state.counters["stars"] = Counter(stars, Counter::kAvgIterations);
