@@ -1,6 +1,7 @@
 #include "engine/assets/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/assets/ImageDecoder.h"
 #include "engine/assets/ImageHeader.h"
@@ -9,6 +10,19 @@
 #include "engine/core/FileSystem.h"
 
 namespace engine {
+
+namespace {
+
+bool checkSize(const ImageHeader& header, int maxSize, std::string& why) {
+    if (header.width > maxSize || header.height > maxSize) {
+        why = std::to_string(header.width) + "x" + std::to_string(header.height) +
+              " pixels is larger than the largest texture (" + std::to_string(maxSize) + " on a side)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool TextureCache::loadImage(const std::string& name, Image& out, int maxSize, std::string& why) {
     Director* director = Director::instance();
@@ -26,9 +40,7 @@ bool TextureCache::loadImage(const std::string& name, Image& out, int maxSize, s
         why = "not a PNG or JPEG picture";
         return false;
     }
-    if (header.width > maxSize || header.height > maxSize) {
-        why = std::to_string(header.width) + "x" + std::to_string(header.height) +
-              " pixels is larger than the largest texture (" + std::to_string(maxSize) + " on a side)";
+    if (!checkSize(header, maxSize, why)) {
         return false;
     }
     Image image;
@@ -51,6 +63,35 @@ bool TextureCache::loadImage(const std::string& name, Image& out, int maxSize, s
     return true;
 }
 
+bool TextureCache::loadImageSize(const std::string& name, int& width, int& height, int maxSize, std::string& why) {
+    const FileSystem& files = Director::instance()->fileSystem();
+    if (files.leadsOutside(name)) {
+        why = "leads outside the asset folder";
+        return false;
+    }
+    if (!files.exists(name)) {
+        return false;
+    }
+    ImageHeader header;
+    if (!ImageHeader::readFile(files.fullPath(name), header)) {
+        why = "not a PNG or JPEG picture";
+        return false;
+    }
+    if (!checkSize(header, maxSize, why)) {
+        return false;
+    }
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
+void TextureCache::reportFailure(const std::string& name, const std::string& why) {
+    if (!why.empty()) {
+        refused_.insert(name);
+    }
+    Director::instance()->diagnostics().reportMissing(why.empty() ? name : name + ": " + why);
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     if (const auto it = textures_.find(name); it != textures_.end()) {
         return it->second.get();
@@ -59,20 +100,111 @@ Texture* TextureCache::addImage(const std::string& name) {
         // Said once already; a scene that asks again gets the same answer without another decode.
         return nullptr;
     }
+    Director* director = Director::instance();
     Image image;
     std::string why;
-    if (name.empty() || !loadImage(name, image, maxTextureSize_, why)) {
-        if (!why.empty()) {
-            refused_.insert(name);
+    bool loaded = false;
+    if (const auto pending = decoding_.find(name); pending != decoding_.end()) {
+        image = pending->second.get();
+        decoding_.erase(pending);
+        loaded = image.hasPixels();
+        if (!loaded) {
+            why = "cannot be decoded";
         }
-        Director::instance()->diagnostics().reportMissing(why.empty() ? name : name + ": " + why);
+    } else if (decodeOnFirstDraw_ && director->imageDecoder() && !name.empty()) {
+        int width = 0;
+        int height = 0;
+        if (loadImageSize(name, width, height, maxTextureSize_, why)) {
+            auto& slot = textures_[name];
+            slot = Texture::createDeferred(name, width, height);
+            return slot.get();
+        }
+    } else {
+        loaded = !name.empty() && loadImage(name, image, maxTextureSize_, why);
+    }
+    if (!loaded) {
+        reportFailure(name, why);
         return nullptr;
     }
-    return addImage(name, std::move(image));
+    Texture* texture = addImage(name, std::move(image));
+    texture->setFromFile(true);
+    return texture;
 }
 
 void TextureCache::setMaxTextureSize(int pixels) {
     maxTextureSize_ = pixels > 0 ? std::min(pixels, kDefaultMaxTextureSize) : kDefaultMaxTextureSize;
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        addImage(name);
+    }
+}
+
+void TextureCache::preloadInBackground(const std::vector<std::string>& names) {
+    Director* director = Director::instance();
+    if (!director->imageDecoder() || decodeOnFirstDraw_) {
+        preload(names);
+        return;
+    }
+    for (const std::string& name : names) {
+        if (textures_.count(name) != 0 || decoding_.count(name) != 0 || refused_.count(name) != 0) {
+            continue;
+        }
+        // The header is checked here, before any worker asks for memory for the pixels.
+        int width = 0;
+        int height = 0;
+        std::string why;
+        if (name.empty() || !loadImageSize(name, width, height, maxTextureSize_, why)) {
+            reportFailure(name, why);
+            continue;
+        }
+        // The decoder waits for these workers before it goes (waitForBackgroundDecodes); a failed
+        // decode gives an empty picture, reported when it is taken.
+        decoding_[name] = std::async(std::launch::async, [name, maxSize = maxTextureSize_] {
+            Image image;
+            std::string ignored;
+            TextureCache::loadImage(name, image, maxSize, ignored);
+            return image;
+        });
+    }
+}
+
+std::size_t TextureCache::removeUnusedTextures() {
+    std::size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1) {
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+std::size_t TextureCache::decodingInBackground() const {
+    std::size_t running = 0;
+    for (const auto& [name, result] : decoding_) {
+        if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++running;
+        }
+    }
+    return running;
+}
+
+void TextureCache::waitForBackgroundDecodes() const {
+    for (const auto& [name, result] : decoding_) {
+        result.wait();
+    }
+}
+
+std::size_t TextureCache::pixelBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, texture] : textures_) {
+        bytes += texture->image().pixels.size();
+    }
+    return bytes;
 }
 
 Texture* TextureCache::addImage(const std::string& name, Image image) {
@@ -103,10 +235,16 @@ void TextureCache::removeTextureForName(const std::string& name) {
 void TextureCache::removeAll() {
     textures_.clear();
     refused_.clear();
+    // Waits for any worker still decoding: its result is no longer wanted.
+    decoding_.clear();
 }
 
 void TextureCache::reloadAll() {
     for (auto& [name, texture] : textures_) {
+        if (texture->decodePending()) {
+            texture->invalidate();  // decoded again when it is next drawn
+            continue;
+        }
         Image image;
         // Pictures that were made in memory have no file; they keep their pixels and only get a new
         // generation, which is all a renderer needs to upload them again.

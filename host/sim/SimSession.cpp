@@ -10,6 +10,7 @@
 #include "app/InAppBillingManager.h"
 #include "app/SceneCatalog.h"
 #include "app/ServerClock.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -91,6 +92,9 @@ bool SimSession::start(std::string* error) {
     platform_ = std::make_unique<engine::HeadlessPlatform>(options_.assetDir, fileStore_.get());
     clockEpoch_ = platform_->clock().now();
     sdl_ = engine::installSdlServices();
+    // The runner draws only for `shot`: a picture's size comes from its header when it is loaded,
+    // its pixels are decoded when a shot first draws it.
+    director()->textureCache().setDecodeOnFirstDraw(true);
     // From here on finish() has something to take down, even if the server fails to start.
     started_ = true;
 
@@ -148,6 +152,7 @@ void SimSession::finish() {
     setRequestObserver(nullptr);
     server_.stop();
     renderer_.reset();
+    director()->textureCache().setDecodeOnFirstDraw(false);
     // The platform resets the director while everything the scenes may still call is alive.
     platform_.reset();
     sdl_.reset();

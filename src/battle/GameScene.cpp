@@ -8,6 +8,7 @@
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/assets/FontCache.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
@@ -31,6 +32,8 @@ using engine::Vec2;
 namespace {
 
 // Child tags of the battle layer that other rules look up again.
+// The stage pictures run from bg_game_01.jpg to this one.
+constexpr int kLastStage = 8;
 constexpr int kTagBackground1 = 0;
 constexpr int kTagBackground2 = 1;
 constexpr int kTagGroundMarks = 3;
@@ -104,6 +107,19 @@ bool GameScene::initWithParam(int chara, int gameMode) {
     createGameLabel();
     frames.addSpriteFramesWithFile("bomb2.plist");
     createItem();
+    // What the first playing frame and the first hits show is loaded while the screen is built,
+    // so that no frame of the battle decodes a picture.
+    const bool second = chara == 1;
+    director->textureCache().preload(
+        {second ? "chara_02_03.png" : "chara_01_03.png", second ? "chara_02_04.png" : "chara_01_04.png",
+         second ? "life_taiyaki.png" : "life_tonsoku.png", "star.png", "text_combo_01.png",
+         "text_combo_02.png", "text_bomb_get.png", second ? "chara_02_skill.png" : "chara_01_skill.png",
+         "robot_33.png", "robot_77.png"});
+    frames.addSpriteFramesWithFile("enemy.plist");
+    frames.addSpriteFramesWithFile("atras_blast_normal.plist");
+    frames.addSpriteFramesWithFile("atras_blast_big.plist");
+    director->fontCache().fontForFile("number_combo.fnt");
+    director->fontCache().fontForFile("number_combo2.fnt");
     // The start-up frames are only needed while the screen is built; sprites made from them keep
     // their texture. The bomb atlas stays: bombs are made from it all battle long.
     frames.removeSpriteFramesFromFile("atras_game_init2.plist");
@@ -373,6 +389,18 @@ void GameScene::sceneChangeStart(int newStage) {
 }
 
 void GameScene::sceneChangeEnd() {
+    // The last stage's picture is shown no more once the fade is over (its sprite lets go of it
+    // at the next change), and the next stage's is decoded on a worker well before it is needed.
+    auto& textures = Director::instance()->textureCache();
+    char file[32];
+    if (stage > 1) {
+        std::snprintf(file, sizeof file, "bg_game_%02d.jpg", stage - 1);
+        textures.removeTextureForName(file);
+    }
+    if (stage >= 1 && stage < kLastStage) {
+        std::snprintf(file, sizeof file, "bg_game_%02d.jpg", stage + 1);
+        textures.preloadInBackground({file});
+    }
     if (soundOn) {
         char file[40];
         std::snprintf(file, sizeof file, "voice_scene_%02d_%02d.mp3", chara == 1 ? 2 : 1, stage);

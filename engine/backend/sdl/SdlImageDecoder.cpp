@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/TextureCache.h"
+#include "engine/core/Director.h"
+
 namespace engine {
 
 // IMG_Quit is left to process exit: it is not counted, and another decoder may still be in use.
@@ -14,7 +17,10 @@ SdlImageDecoder::SdlImageDecoder() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-SdlImageDecoder::~SdlImageDecoder() = default;
+// Background decodes of the texture cache run on this object: none may outlive it.
+SdlImageDecoder::~SdlImageDecoder() {
+    Director::instance()->textureCache().waitForBackgroundDecodes();
+}
 
 bool SdlImageDecoder::decode(const std::string& bytes, Image& out, std::string& why) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -55,6 +55,18 @@ std::vector<uint8_t> bleedEdges(const Image& image) {
             if (texel[3] != 0) {
                 continue;
             }
+            // Most transparent texels of an atlas lie in empty areas, where every neighbour is
+            // transparent too and nothing changes: an inside texel checks its eight alphas first.
+            if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) {
+                const size_t row = static_cast<size_t>(w) * 4;
+                const uint8_t* above = &image.pixels[(static_cast<size_t>(y - 1) * w + x) * 4 + 3];
+                const uint8_t* here = above + row;
+                const uint8_t* below = here + row;
+                if ((above[-4] | above[0] | above[4] | here[-4] | here[4] | below[-4] | below[0] |
+                     below[4]) == 0) {
+                    continue;
+                }
+            }
             int sum[3] = {0, 0, 0};
             int count = 0;
             for (int dy = -1; dy <= 1; ++dy) {
@@ -275,7 +287,12 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (handle && handle->rendererId == id_ && texture.rendererHandleGeneration() == texture.generation()) {
         return handle->texture;
     }
-    auto* fresh = new TextureHandle{makeTexture(texture.image()), id_, alive_};
+    auto* fresh = new TextureHandle{makeTexture(texture.decodedImage()), id_, alive_};
+    if (fresh->texture) {
+        // The renderer's copy is the one drawn from now on; a picture from a file can be decoded
+        // again should another copy be needed.
+        texture.releasePixels();
+    }
     // The handle slot is the renderer's cache; it does not change what the texture shows.
     const_cast<Texture&>(texture).setRendererHandle(fresh, releaseTextureHandle);
     return fresh->texture;
