@@ -59,6 +59,13 @@ void setVisible(engine::Node* node, bool visible) {
 
 }  // namespace
 
+void GameLife::dropPassage() {
+    // Only a pending value is cleared, so a store that never went to the background keeps no key.
+    if (SavedState::get(SavedState::passageTime) != 0) {
+        SavedState::set(SavedState::passageTime, 0);
+    }
+}
+
 const GameLife::Variant GameLife::kBattle{
     .countsUnclosedBattle = false,
     .picturesFromAtlas = false,
@@ -78,11 +85,18 @@ const GameLife::Variant GameLife::kCharaSelect{
 };
 
 GameLife::Hearts GameLife::read(const Variant& variant) {
-    Hearts hearts{SavedState::get(SavedState::lifeCount), SavedState::get(SavedState::leftTime)};
+    // A store written by hand or by an older build may hold anything; the hearts never leave
+    // 0..5 and the countdown never leaves 0..900.
+    Hearts hearts{std::clamp(SavedState::get(SavedState::lifeCount), 0, kMaxLife),
+                  std::clamp(SavedState::get(SavedState::leftTime), 0, kRecoverySeconds)};
     // A heart spent on a battle that never closed (the game was killed in it) is given back
-    // here; the extra is clamped away again when the set is full.
+    // here, once: it is written at once and the mark cleared, or every visit of a screen whose
+    // timer saves the count would add one more.
     if (variant.countsUnclosedBattle && SavedState::get(SavedState::gameKey)) {
-        hearts.lifeCount += 1;
+        hearts.lifeCount = std::min(hearts.lifeCount + 1, kMaxLife);
+        SavedState::set(SavedState::lifeCount, hearts.lifeCount);
+        SavedState::set(SavedState::gameKey, false);
+        SavedState::flush();
     }
     return hearts;
 }
@@ -91,6 +105,9 @@ long long GameLife::elapsedSinceSave() {
     const Reference now = referenceNow();
     const long long since =
         now.fromServer ? storedUnixTime() : static_cast<long long>(SavedState::get(SavedState::localTime));
+    // This interval already holds any time spent in the background since that save; crediting
+    // the pending passageTime again at the first tick would pay for it twice.
+    dropPassage();
     // A stored time ahead of the present (the device clock ran ahead at an offline save) credits
     // nothing rather than taking hearts away.
     return std::max(0LL, now.seconds - since);
@@ -112,7 +129,9 @@ GameLife::Hearts GameLife::credit(Hearts hearts, long long elapsedSeconds) {
         return {kMaxLife, 0};
     }
     hearts.lifeCount = static_cast<int>(count);
-    hearts.leftTime -= static_cast<int>(elapsed % kRecoverySeconds);
+    // A countdown that runs out here is settled by the next tick all the same: 0 returns the
+    // heart there just as a deficit would, and the deficit beyond it is not carried over.
+    hearts.leftTime = std::max(0, hearts.leftTime - static_cast<int>(elapsed % kRecoverySeconds));
     return hearts;
 }
 

@@ -53,17 +53,24 @@ public:
     static const Variant kBattle;
     static const Variant kCharaSelect;
 
-    // The saved hearts, with the extra one of an unclosed battle where the variant counts it.
+    // The saved hearts within 0..5 and 0..900, with the extra one of an unclosed battle where the
+    // variant counts it; that heart is stored and the mark ("gameKey") cleared, so it comes once.
     static Hearts read(const Variant& variant);
     // Seconds since the last save: against the server's clock when it gives a time, else the
-    // device's. A negative interval (a clock that ran ahead at the last save) counts as 0.
+    // device's. A negative interval (a clock that ran ahead at the last save) counts as 0. The
+    // interval covers any trip to the background since that save, so the pending passageTime is
+    // dropped.
     static long long elapsedSinceSave();
+    // Forgets the background time the host left for the next tick (passageTime); the next save
+    // flushes it.
+    static void dropPassage();
     // Writes the hearts and the reference time of this moment (the server's time when it gives
     // one, else the device's), then flushes.
     static void save(const Hearts& hearts);
 
     // recoveryTime's arithmetic: whole intervals return hearts, the rest shortens the countdown.
-    // A full set comes back as {5, 0}. Negative elapsed counts as 0.
+    // A full set comes back as {5, 0}; a countdown never goes below 0. Negative elapsed counts
+    // as 0.
     static Hearts credit(Hearts hearts, long long elapsedSeconds);
     // One second of the heart timer; a countdown at 0 or less returns a heart and starts again at
     // 900 while the set is not full.

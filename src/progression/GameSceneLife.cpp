@@ -130,6 +130,8 @@ bool GameScene::useLife() {
         GameLife::showFull(labelsOf(*this), false);
         // The fresh 15:00 shows at once instead of empty digits for the first second.
         GameLife::showTime(labelsOf(*this), leftTime);
+        // Time spent in the background while the set was full earns nothing.
+        GameLife::dropPassage();
         schedule(&GameScene::lifeTimer, 1.0f);
     }
     GameLife::showCount(labelsOf(*this), lifeCount);

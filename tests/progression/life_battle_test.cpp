@@ -102,7 +102,7 @@ TEST_F(BattleLifeTest, LoadBuildsTheDisplayOnTheResultsFrameAndCredits) {
 
 TEST_F(BattleLifeTest, TickCountsDownReturnsHeartsAndSavesEverySecond) {
     GameScene* layer = results(3, 100, 200);
-    EXPECT_EQ(layer->leftTime, -100);
+    EXPECT_EQ(layer->leftTime, 0);
     frames(60);
     EXPECT_EQ(layer->lifeCount, 4);
     EXPECT_EQ(layer->leftTime, 900);
@@ -137,6 +137,45 @@ TEST_F(BattleLifeTest, BackgroundTimeIsCreditedByTheNextTick) {
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 5);
     EXPECT_FALSE(layer->isScheduled(&GameScene::lifeTimer));
     EXPECT_EQ(layer->heartCountLabel->string(), "5/5");
+}
+
+TEST_F(BattleLifeTest, BackgroundTimeIsPaidOnce) {
+    // Half an hour in the background during the battle: the load's clock credits it, and the
+    // passage the host stored for the same half hour is not paid again at the first tick.
+    SavedState::set(SavedState::passageTime, 1800);
+    GameScene* layer = results(1, 600, 1800);
+    EXPECT_EQ(layer->lifeCount, 3);
+    frames(60);
+    EXPECT_EQ(layer->lifeCount, 3);
+    EXPECT_EQ(layer->leftTime, 599);
+    EXPECT_EQ(SavedState::get(SavedState::lifeCount), 3);
+
+    // An hour away with a full set earns nothing for the countdown a retry then starts.
+    GameScene* full = results(5, 0, 0);
+    SavedState::set(SavedState::passageTime, 3600);
+    EXPECT_TRUE(full->useLife());
+    frames(60);
+    EXPECT_EQ(full->lifeCount, 4);
+    EXPECT_EQ(full->leftTime, 899);
+    EXPECT_EQ(SavedState::get(SavedState::passageTime), 0);
+}
+
+TEST_F(BattleLifeTest, StoredHeartsOutsideTheirRangeReadWithinIt) {
+    struct Case {
+        int lifeCount, leftTime;
+        int expectLife, expectLeft;
+    };
+    const Case cases[] = {{-3, 500, 0, 500}, {9, 100, 5, 0}, {2, 5000, 2, 900}, {2, -40, 2, 0}};
+    for (const Case& c : cases) {
+        GameScene* layer = results(c.lifeCount, c.leftTime, 0);
+        SCOPED_TRACE(std::to_string(c.lifeCount) + " hearts, " + std::to_string(c.leftTime) + " s");
+        EXPECT_EQ(layer->lifeCount, c.expectLife);
+        EXPECT_EQ(layer->leftTime, c.expectLeft);
+    }
+    // A count read as 0 asks for the refill rather than spending below it.
+    GameScene* layer = results(-3, 500, 0);
+    EXPECT_FALSE(layer->useLife());
+    EXPECT_EQ(layer->lifeCount, 0);
 }
 
 TEST_F(BattleLifeTest, RetryFromAFullSetStartsTheCountdown) {

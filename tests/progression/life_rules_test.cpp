@@ -19,7 +19,7 @@ TEST(LifeRules, CreditTurnsWholeIntervalsIntoHeartsAndStaysInRange) {
     const Case cases[] = {
         {{4, 600}, 1000, {5, 0}},       // one interval fills the set; the rest is dropped
         {{3, 300}, 200, {3, 100}},      // the countdown shortens
-        {{3, 100}, 200, {3, -100}},     // settled by the next tick
+        {{3, 100}, 200, {3, 0}},        // run out: settled by the next tick, never below 0
         {{1, 400}, 7200, {5, 0}},       // eight intervals, clamped at five
         {{2, 500}, -3600, {2, 500}},    // a clock that ran ahead credits nothing
         {{6, 0}, 0, {5, 0}},            // the extra heart of an unclosed battle, clamped away
