@@ -400,6 +400,12 @@ void GameScene::gameOver(float /*dt*/) {
     unschedule(&GameScene::kEnemy77Action);
     unschedule(&GameScene::kEnemy79Action);
     unschedule(&GameScene::gameOver);
+    // A defeat in fever time ends the fever: its last wave would start the battle music over the
+    // results and cut the game-over voice.
+    if (fever) {
+        unschedule(&GameScene::createFever);
+        endFever();
+    }
     daialogResult();
     daialogContinue();
     daialogQuest();
