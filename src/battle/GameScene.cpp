@@ -387,6 +387,10 @@ void GameScene::gameOver(float /*dt*/) {
     if (soundOn) {
         auto& audio = Director::instance()->audio();
         audio.stopBackgroundMusic();
+        if (fever) {
+            // The fever's music is an effect; the fever ends below, and its music with it.
+            audio.stopAllEffects();
+        }
         audio.playEffect(chara == 1 ? "voice_gameover_02.mp3" : "voice_gameover_01.mp3");
     }
     for (const auto& enemy : enemyLayer->childrenSnapshot()) {

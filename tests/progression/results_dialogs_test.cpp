@@ -485,10 +485,21 @@ TEST_F(ResultsTest, ADefeatInFeverTimeEndsTheFeverAndKeepsTheResultsQuiet) {
     layer->startFever();
     frames(60);
     ASSERT_TRUE(layer->fever);
+    auto& audio = platform->audio();
+    audio.clearRecords();
     lose(layer);
     EXPECT_FALSE(layer->fever);
     EXPECT_FALSE(layer->isScheduled(&GameScene::createFever));
-    auto& audio = platform->audio();
+    // The fever's music (an effect) stops before the game-over voice starts.
+    std::vector<std::string> effects;
+    for (const auto& record : audio.records()) {
+        if (record.op == "stopAllEffects" || record.op == "playEffect") {
+            effects.push_back(record.op + " " + record.file);
+        }
+    }
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_EQ(effects[0], "stopAllEffects ");
+    EXPECT_EQ(effects[1], "playEffect voice_gameover_01.mp3");
     audio.clearRecords();
     // Well past the fever's last wave: the battle music stays off, the game-over voice uncut.
     frames(8 * 60);
