@@ -415,6 +415,10 @@ void GameScene::gameOver(float /*dt*/) {
     if (soundOn) {
         auto& audio = Director::instance()->audio();
         audio.stopBackgroundMusic();
+        if (fever) {
+            // The fever's music is an effect; the fever ends below, and its music with it.
+            audio.stopAllEffects();
+        }
         audio.playEffect(chara == 1 ? "voice_gameover_02.mp3" : "voice_gameover_01.mp3");
     }
     for (const auto& enemy : enemyLayer->childrenSnapshot()) {
@@ -428,6 +432,12 @@ void GameScene::gameOver(float /*dt*/) {
     unschedule(&GameScene::kEnemy77Action);
     unschedule(&GameScene::kEnemy79Action);
     unschedule(&GameScene::gameOver);
+    // A defeat in fever time ends the fever: its last wave would start the battle music over the
+    // results and cut the game-over voice.
+    if (fever) {
+        unschedule(&GameScene::createFever);
+        endFever();
+    }
     daialogResult();
     daialogContinue();
     daialogQuest();

@@ -136,8 +136,6 @@ void GameScene::showSoulShortage() {
     notice->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
     auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
                                          "HiraKakuProN-W6", TextSize::forBase(48));
-    // Dark on the light notice frame.
-    text->setColor(engine::Color3B{0, 0, 0});
     Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
     notice->addChild(text.get());
     addChild(notice.get(), kZSoulNotice);

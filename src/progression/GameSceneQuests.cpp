@@ -116,8 +116,6 @@ void GameScene::daialogQuest() {
         frame->addChild(title.get());
     }
     auto label = engine::LabelTTF::create(text, "HiraKakuProN-W6", TextSize::forBase(48));
-    // The frame is drawn light: white text would vanish on it.
-    label->setColor(engine::Color3B{0, 0, 0});
     Dialog::placeIn(label.get(), frame.get(), 0.5f, achieved ? 0.35f : 0.3f);
     frame->addChild(label.get());
 }

@@ -445,3 +445,69 @@ TEST_F(ResultsTest, ARestartGivesBossesTheirActionsBackAndClearsKind1033) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every channel of a text colour that stands out on the dialogs' dark frame interior.
+bool isLight(engine::Color3B c) {
+    return c.r >= 200 && c.g >= 200 && c.b >= 200;
+}
+
+TEST_F(ResultsTest, TheQuestTextAndTheSoulNoticeAreReadableOnTheirDarkFrames) {
+    GameScene* layer = start();
+    lose(layer);
+    engine::LabelTTF* tip = nullptr;
+    for (engine::Node* child : questFrame(layer)->children()) {
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child)) {
+            tip = label;
+        }
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(isLight(tip->color()));
+
+    // No souls: "yes" brings the notice, a frame of the same kind with its text at the centre.
+    layer->buttonContinue(nullptr);
+    engine::LabelTTF* notice = nullptr;
+    for (engine::Node* child : layer->children()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (sprite != nullptr && sprite->frameName() == "daialog_frame_04.png" &&
+            !sprite->children().empty()) {
+            notice = dynamic_cast<engine::LabelTTF*>(sprite->children()[0]);
+        }
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->string(), "少女魂が不足しています。\n少女魂を購入して下さい。");
+    EXPECT_TRUE(isLight(notice->color()));
+}
+
+TEST_F(ResultsTest, ADefeatInFeverTimeEndsTheFeverAndKeepsTheResultsQuiet) {
+    GameScene* layer = start();
+    layer->startFever();
+    frames(60);
+    ASSERT_TRUE(layer->fever);
+    auto& audio = platform->audio();
+    audio.clearRecords();
+    lose(layer);
+    EXPECT_FALSE(layer->fever);
+    EXPECT_FALSE(layer->isScheduled(&GameScene::createFever));
+    // The fever's music (an effect) stops before the game-over voice starts.
+    std::vector<std::string> effects;
+    for (const auto& record : audio.records()) {
+        if (record.op == "stopAllEffects" || record.op == "playEffect") {
+            effects.push_back(record.op + " " + record.file);
+        }
+    }
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_EQ(effects[0], "stopAllEffects ");
+    EXPECT_EQ(effects[1], "playEffect voice_gameover_01.mp3");
+    audio.clearRecords();
+    // Well past the fever's last wave: the battle music stays off, the game-over voice uncut.
+    frames(8 * 60);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    for (const auto& record : audio.records()) {
+        EXPECT_NE(record.op, "playBackgroundMusic") << record.file;
+        EXPECT_NE(record.op, "stopAllEffects");
+    }
+}
+
+}  // namespace
