@@ -22,15 +22,22 @@ InAppBillingDelegate* registered = nullptr;  // not owned, see setDelegate
 std::map<std::string, int> openRequests;
 std::set<std::string> requestedIds;
 
+// The 13-soul pack is asked for as "soul.07" but may be reported under its retired id "soul.02":
+// both answer the same request, or a repeated "soul.02" would pass for a purchase never asked for.
+std::string requestOf(const std::string& productId) {
+    return productId == "jp.co.pavlotte.zelvoria.soul.02" ? "jp.co.pavlotte.zelvoria.soul.07" : productId;
+}
+
 // True when this success answers a request (or no request for its id was ever made); false for a
 // repeated delivery, which is reported and goes nowhere.
-bool acceptResult(const std::string& productId) {
+bool acceptResult(const std::string& reportedId) {
+    const std::string productId = requestOf(reportedId);
     if (!requestedIds.count(productId)) {
         return true;
     }
     const auto open = openRequests.find(productId);
     if (open == openRequests.end()) {
-        std::cerr << "purchases: a further success for \"" << productId
+        std::cerr << "purchases: a further success for \"" << reportedId
                   << "\" answers no open request; it is not credited again\n";
         return false;
     }
@@ -54,8 +61,8 @@ constexpr std::array<std::pair<const char*, int>, 6> kSoulPacks{{
 
 void InAppBillingManager::purchaseForItemId(const std::string& productId) {
     if (!productId.empty()) {
-        requestedIds.insert(productId);
-        ++openRequests[productId];
+        requestedIds.insert(requestOf(productId));
+        ++openRequests[requestOf(productId)];
     }
     purchaseForItemIdJni(productId);
 }

@@ -18,6 +18,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Sprite.h"
+#include "progression/DialogFit.h"
 #include "shop/ItemshopLayer.h"
 
 namespace {
@@ -357,8 +358,11 @@ void BombShopLayer::comfirmDaialog() {
     if (!frame) {
         return;
     }
-    frame->setPosition(win.width * 0.5f, win.height * 0.53f);
-    dim->addChild(frame.get());
+    // Drawn for a 1280-point-high window: on a shorter one it pops up in a holder shrunk to fit.
+    const float centreY = win.height * 0.53f;
+    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
+                                              win.height - DialogFit::kMargin);
+    DialogFit::addFrame(dim.get(), frame.get(), {win.width * 0.5f, centreY}, fit);
 
     addAt(frame.get(), Dialog::createPicture(kRows[row].titleImage).get(), 0.5f, 0.9f);
     addAt(frame.get(), label(kPackLabels[column], kFont, 48 * 1.3f, kYellow).get(), 0.75f, 0.83f);

@@ -18,6 +18,7 @@
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
+#include "progression/DialogFit.h"
 
 namespace {
 
@@ -63,6 +64,15 @@ void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z 
     parent->addChild(child, z);
 }
 
+// The frames are drawn for a 1280-point-high window; on a shorter one (640 x 960) a frame centred
+// at `centreY` points would run off the window, so it pops up in a holder shrunk to fit instead.
+void addFrame(engine::Node* dim, engine::Sprite* frame, float centreY) {
+    const engine::Size win = window();
+    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
+                                              win.height - DialogFit::kMargin);
+    DialogFit::addFrame(dim, frame, {0.5f * win.width, centreY}, fit);
+}
+
 // The soul plate with the count at (countX, 0.4) of it.
 engine::RefPtr<engine::Sprite> soulPlate(int souls, float countX) {
     engine::RefPtr<engine::Sprite> plate = Dialog::createPicture("label_soul.png");
@@ -102,8 +112,7 @@ void ItemshopLayer::initView() {
     if (!frame) {
         return;
     }
-    frame->setPosition(win.width * 0.5f, win.height * 0.5f);
-    dim->addChild(frame.get());
+    addFrame(dim.get(), frame.get(), win.height * 0.5f);
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
@@ -194,8 +203,7 @@ void ItemshopLayer::comfirmDaialog() {
     if (!frame) {
         return;
     }
-    frame->setPosition(win.width * 0.5f, win.height * 0.55f);
-    dim->addChild(frame.get());
+    addFrame(dim.get(), frame.get(), win.height * 0.55f);
 
     addAt(frame.get(), Dialog::createPicture("text_shop_soul.png").get(), 0.5f, 0.9f);
     if (auto label = engine::LabelTTF::create(pack.label, kFont, TextSize::forBase(48 * 1.3f))) {

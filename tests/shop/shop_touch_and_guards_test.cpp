@@ -136,4 +136,54 @@ TEST_F(ShopTest, TheExchangeShopLeavesTheBattlesBombFramesLoaded) {
     EXPECT_TRUE(BombSprite::create(kBomb01));
 }
 
+// On a 640 x 960 window the frames, drawn for 1280 points of height, are shrunk to stay on screen:
+// the views and the confirmations of both shops, once they have popped up.
+TEST_F(ShopTest, EveryFrameStaysOnAShortWindow) {
+    engine::View::shared()->setFrameSize(640, 960);
+    engine::View::shared()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+    ASSERT_EQ(director()->winSize().height, 960);
+    const auto onScreen = [](const engine::Node* frame) {
+        const engine::Size size = frame->contentSize();
+        const engine::Vec2 low = frame->convertToWorldSpace({0, 0});
+        const engine::Vec2 high = frame->convertToWorldSpace({size.width, size.height});
+        return low.x >= 0 && low.y >= 0 && high.x <= 640 && high.y <= 960;
+    };
+    // The first child of the dim layer with `tag` is the frame, or the holder it was shrunk in.
+    const auto frameOf = [](const engine::Layer& shop, int tag) -> const engine::Node* {
+        const engine::Node* dim = shop.getChildByTag(tag);
+        if (dim == nullptr || dim->children().empty()) {
+            return nullptr;
+        }
+        const engine::Node* first = dim->children().front();
+        return first->children().empty() || dynamic_cast<const engine::Sprite*>(first) != nullptr
+                   ? first
+                   : first->children().front();
+    };
+
+    auto souls = ItemshopLayer::create();
+    screen->addChild(souls.get());
+    frames(30);
+    const engine::Node* soulView = frameOf(*souls, ItemshopLayer::kViewTag);
+    ASSERT_NE(soulView, nullptr);
+    EXPECT_TRUE(onScreen(soulView)) << "the soul shop's view";
+    souls->buttonPurchaseItem1Callback(nullptr);
+    frames(30);
+    const engine::Node* soulConfirm = frameOf(*souls, ItemshopLayer::kConfirmTag);
+    ASSERT_NE(soulConfirm, nullptr);
+    EXPECT_TRUE(onScreen(soulConfirm)) << "the soul shop's confirmation";
+    souls->removeFromParent();
+
+    auto items = BombShopLayer::create();
+    screen->addChild(items.get());
+    frames(30);
+    const engine::Node* itemView = frameOf(*items, BombShopLayer::kViewTag);
+    ASSERT_NE(itemView, nullptr);
+    EXPECT_TRUE(onScreen(itemView)) << "the exchange shop's view";
+    items->buttonPurchaseGold1Callback(nullptr);
+    frames(30);
+    const engine::Node* itemConfirm = frameOf(*items, BombShopLayer::kConfirmTag);
+    ASSERT_NE(itemConfirm, nullptr);
+    EXPECT_TRUE(onScreen(itemConfirm)) << "the exchange shop's confirmation";
+}
+
 }  // namespace
