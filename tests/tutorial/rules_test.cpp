@@ -229,4 +229,41 @@ TEST_F(TutorialTest, ARemoteTouchThatMissesAsksToTouchTheRobot) {
     EXPECT_EQ(layer->remoteCount, 5);
 }
 
+TEST_F(TutorialTest, TheQuitDialogHoldsTheFieldSoTheBossStillTakesEverythingAfterNo) {
+    TutorialLayer* layer = start();
+    layer->introStep = 2;
+    layer->endingStep = 4;
+    layer->section_12_02();
+    // The quit dialog is opened while the boss walks down, and left open past its 3 s walk.
+    tap(0.07f * kW, 0.96f * kH);
+    ASSERT_NE(layer->getChildByTag(21), nullptr);
+    frames(4 * 60);
+    EXPECT_EQ(layer->treasureCount, 5);
+    EXPECT_EQ(layer->endingStep, 4);
+    // "いいえ": the theft it crossed the line for is made, and the lesson goes on to its tap.
+    tap(452, 526);
+    ASSERT_EQ(layer->getChildByTag(21), nullptr);
+    frames(2);
+    EXPECT_EQ(layer->endingStep, 5);
+    EXPECT_TRUE(layer->tapEnabled);
+    EXPECT_EQ(layer->enemyLayer->childCount(), 0u);
+}
+
+TEST_F(TutorialTest, QuittingDuringFeverSilencesTheFeverMusic) {
+    TutorialLayer* layer = start();
+    layer->introStep = 2;
+    layer->startFever();
+    frames(30);
+    platform->audio().clearRecords();
+    tap(0.07f * kW, 0.96f * kH);
+    frames(30);
+    tap(188, 526);
+    bool stopped = false;
+    for (const auto& record : platform->audio().records()) {
+        stopped = stopped || record.op == "stopAllEffects";
+    }
+    EXPECT_TRUE(stopped);
+    frames(60);
+}
+
 }  // namespace
