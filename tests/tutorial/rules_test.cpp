@@ -266,4 +266,23 @@ TEST_F(TutorialTest, QuittingDuringFeverSilencesTheFeverMusic) {
     frames(60);
 }
 
+TEST_F(TutorialTest, TheHeroinesCrossFadeInTheirPlainPicturesAndTheSecondTakesHerReadyPose) {
+    TutorialLayer* layer = start();
+    layer->section_06_01();
+    frames(90);
+    // Half way through the fade: heroine 1 going, heroine 2 coming, both in their plain pictures.
+    EXPECT_EQ(frameOf(layer->firstGirl), "chara_01_01.png");
+    EXPECT_LT(layer->firstGirl->opacity(), 255);
+    ASSERT_NE(layer->secondGirl, nullptr);
+    EXPECT_EQ(frameOf(layer->secondGirl), "chara_02_01.png");
+    EXPECT_GT(layer->secondGirl->opacity(), 0);
+    EXPECT_EQ(layer->getChildByTag(6), layer->secondGirl);
+    EXPECT_EQ(layer->secondGirl->zOrder(), 6);
+    EXPECT_EQ(layer->secondGirl->position(), layer->firstGirl->position());
+    frames(95);
+    EXPECT_EQ(layer->girl, layer->secondGirl);
+    EXPECT_EQ(frameOf(layer->secondGirl), "chara_02_03.png");
+    EXPECT_EQ(layer->chara, 1);
+}
+
 }  // namespace
