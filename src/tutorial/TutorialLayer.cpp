@@ -462,6 +462,11 @@ void TutorialLayer::buttonRetiredCallback(engine::Ref* /*sender*/) {
         pauseMenu->setEnabled(false);
     }
     playing = false;
+    // The frame step waits under the dialog: with `playing` off a thief crossing the steal line
+    // would be taken away without its theft, and the boss lesson would wait for ever for a loss
+    // that never comes. The script's clock and the robots' walks go on; thefts are made up on
+    // resuming. The skills, the only other freeze, hide the quit button while they run.
+    pauseSchedulerAndActions();
 
     auto dialog = Dialog::createDimLayer();
     const engine::Size win = winSize;
@@ -504,12 +509,17 @@ void TutorialLayer::buttonResumeCallback(engine::Ref* /*sender*/) {
         pauseMenu->setEnabled(true);
     }
     playing = true;
+    resumeSchedulerAndActions();
 }
 
 void TutorialLayer::buttonExitCallback(engine::Ref* /*sender*/) {
     auto* director = Director::instance();
     if (soundOn) {
         auto& audio = director->audio();
+        // The fever's music is an effect: it would play on over the title.
+        if (fever) {
+            audio.stopAllEffects();
+        }
         audio.playEffect("se_button.mp3");
         audio.stopBackgroundMusic();
     }

@@ -385,6 +385,10 @@ void TutorialLayer::section_05_02() {
 void TutorialLayer::section_06_01() {
     playEffect(soundOn, "voice_change_01.mp3");
     if (firstGirl != nullptr) {
+        // The two heroines cross-fade in their plain pictures; each takes her ready pose when in play.
+        if (auto* texture = Director::instance()->textureCache().addImage("chara_01_01.png")) {
+            firstGirl->setTexture(texture);
+        }
         firstGirl->runAction(
             engine::Sequence::create({engine::DelayTime::create(1.0f), engine::FadeOut::create(1.0f)}));
     }

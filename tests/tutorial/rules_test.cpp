@@ -229,4 +229,60 @@ TEST_F(TutorialTest, ARemoteTouchThatMissesAsksToTouchTheRobot) {
     EXPECT_EQ(layer->remoteCount, 5);
 }
 
+TEST_F(TutorialTest, TheQuitDialogHoldsTheFieldSoTheBossStillTakesEverythingAfterNo) {
+    TutorialLayer* layer = start();
+    layer->introStep = 2;
+    layer->endingStep = 4;
+    layer->section_12_02();
+    // The quit dialog is opened while the boss walks down, and left open past its 3 s walk.
+    tap(0.07f * kW, 0.96f * kH);
+    ASSERT_NE(layer->getChildByTag(21), nullptr);
+    frames(4 * 60);
+    EXPECT_EQ(layer->treasureCount, 5);
+    EXPECT_EQ(layer->endingStep, 4);
+    // "いいえ": the theft it crossed the line for is made, and the lesson goes on to its tap.
+    tap(452, 526);
+    ASSERT_EQ(layer->getChildByTag(21), nullptr);
+    frames(2);
+    EXPECT_EQ(layer->endingStep, 5);
+    EXPECT_TRUE(layer->tapEnabled);
+    EXPECT_EQ(layer->enemyLayer->childCount(), 0u);
+}
+
+TEST_F(TutorialTest, QuittingDuringFeverSilencesTheFeverMusic) {
+    TutorialLayer* layer = start();
+    layer->introStep = 2;
+    layer->startFever();
+    frames(30);
+    platform->audio().clearRecords();
+    tap(0.07f * kW, 0.96f * kH);
+    frames(30);
+    tap(188, 526);
+    bool stopped = false;
+    for (const auto& record : platform->audio().records()) {
+        stopped = stopped || record.op == "stopAllEffects";
+    }
+    EXPECT_TRUE(stopped);
+    frames(60);
+}
+
+TEST_F(TutorialTest, TheHeroinesCrossFadeInTheirPlainPicturesAndTheSecondTakesHerReadyPose) {
+    TutorialLayer* layer = start();
+    layer->section_06_01();
+    frames(90);
+    // Half way through the fade: heroine 1 going, heroine 2 coming, both in their plain pictures.
+    EXPECT_EQ(frameOf(layer->firstGirl), "chara_01_01.png");
+    EXPECT_LT(layer->firstGirl->opacity(), 255);
+    ASSERT_NE(layer->secondGirl, nullptr);
+    EXPECT_EQ(frameOf(layer->secondGirl), "chara_02_01.png");
+    EXPECT_GT(layer->secondGirl->opacity(), 0);
+    EXPECT_EQ(layer->getChildByTag(6), layer->secondGirl);
+    EXPECT_EQ(layer->secondGirl->zOrder(), 6);
+    EXPECT_EQ(layer->secondGirl->position(), layer->firstGirl->position());
+    frames(95);
+    EXPECT_EQ(layer->girl, layer->secondGirl);
+    EXPECT_EQ(frameOf(layer->secondGirl), "chara_02_03.png");
+    EXPECT_EQ(layer->chara, 1);
+}
+
 }  // namespace
