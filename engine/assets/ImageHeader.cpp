@@ -26,7 +26,8 @@ bool isPng(const std::string& bytes) {
 }
 
 bool isJpeg(const std::string& bytes) {
-    return bytes.size() >= 3 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xD8 && byteAt(bytes, 2) == 0xFF;
+    return bytes.size() >= 3 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xD8 &&
+           byteAt(bytes, 2) == 0xFF;
 }
 
 bool readPng(const std::string& bytes, ImageHeader& out) {
@@ -106,7 +107,8 @@ bool ImageHeader::read(const std::string& bytes, ImageHeader& out) {
     }
     if (isJpeg(bytes)) {
         std::string copy = bytes;
-        return readJpeg(copy, [](std::size_t) { return true; }, out);
+        return readJpeg(
+            copy, [](std::size_t) { return true; }, out);
     }
     return false;
 }

@@ -63,7 +63,8 @@ bool TextureCache::loadImage(const std::string& name, Image& out, int maxSize, s
     return true;
 }
 
-bool TextureCache::loadImageSize(const std::string& name, int& width, int& height, int maxSize, std::string& why) {
+bool TextureCache::loadImageSize(const std::string& name, int& width, int& height, int maxSize,
+                                 std::string& why) {
     const FileSystem& files = Director::instance()->fileSystem();
     if (files.leadsOutside(name)) {
         why = "leads outside the asset folder";

@@ -75,7 +75,8 @@ public:
     static bool loadImage(const std::string& name, Image& out, int maxSize, std::string& why);
     // The first step of loadImage alone: the size from the file's header, checked the same way,
     // reading only the header.
-    static bool loadImageSize(const std::string& name, int& width, int& height, int maxSize, std::string& why);
+    static bool loadImageSize(const std::string& name, int& width, int& height, int maxSize,
+                              std::string& why);
 
 private:
     // Reports a load that failed (once per refused name) and remembers a refusal.
