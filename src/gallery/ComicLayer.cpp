@@ -289,15 +289,19 @@ void ComicLayer::buttonBackCallback() {
 }
 
 void ComicLayer::leaveToVoiceSet(float fade) {
-    // A step left armed would still sound through the fade and into the set screen.
+    // A step left armed would still sound through the fade and into the set screen, and so would
+    // the clip under way: with sound off the set screen does not stop the music as it is made.
     cancelSteps();
+    director()->audio().stopBackgroundMusic();
     GoogleAdmob::viewAdmob();
     director()->replaceScene(
         engine::TransitionCrossFade::create(fade, GalleryVoiceDuetLayer::sceneWithParam(comicNumber)));
 }
 
 void ComicLayer::buttonReplayCallback() {
+    // The fresh viewer starts from silence, or from its question when sound is off.
     cancelSteps();
+    director()->audio().stopBackgroundMusic();
     director()->replaceScene(
         engine::TransitionCrossFade::create(1.0f, ComicLayer::sceneWithParam(comicNumber)));
 }

@@ -135,6 +135,7 @@ bool GalleryBgmLayer::onTouchBegan(engine::Touch* touch) {
             }
             // The pause button may have left the volume at 0.
             audio.setBackgroundMusicVolume(1.0f);
+            volumeLowered = false;
             if (n <= kMusicCount) {
                 audio.playBackgroundMusic(kEntries[n - 1].sound, false);
             } else {
@@ -184,8 +185,9 @@ void GalleryBgmLayer::buttonBgmPauseCallback() {
     audio.stopBackgroundMusic();
     audio.stopAllEffects();
     // The click goes out as music at volume 0, so nothing is heard; the next entry played here
-    // sets the volume back to 1, and other screens set their own.
+    // sets the volume back to 1, and so does leaving.
     audio.setBackgroundMusicVolume(0);
+    volumeLowered = true;
     audio.playBackgroundMusic("se_button.mp3", false);
 }
 
@@ -217,6 +219,12 @@ void GalleryBgmLayer::onEnter() {
 void GalleryBgmLayer::onExit() {
     engine::Layer::onExit();
     GalleryFrame::leaveStage(this);
+    if (volumeLowered) {
+        // Left silent, the next screen's music (the illustrations' tune, a voice clip, a comic)
+        // would play unheard.
+        director()->audio().setBackgroundMusicVolume(1.0f);
+        volumeLowered = false;
+    }
 }
 
 void GalleryBgmLayer::dumpFields(engine::FieldWriter& out) const {

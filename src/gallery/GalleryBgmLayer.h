@@ -60,4 +60,9 @@ public:
     bool soundFlag = true;
     bool canTouch = true;
     engine::WeakRef<engine::Menu> popupMenu;  // the open popup's menu; empty once removed
+
+private:
+    // The pause button has left the music volume at 0 and no entry has set it back since; the
+    // other gallery screens and the comic start their music without setting a volume.
+    bool volumeLowered = false;
 };

@@ -134,9 +134,9 @@ bool GalleryVoiceDuetLayer::onTouchBegan(engine::Touch* touch) {
             continue;
         }
         if (state == 1) {
-            // Heard once. Not flushed here: the next flush (at the latest when the app goes to the
-            // background) keeps it.
+            // Heard once, for good: kept at once, so a crash or a kill does not bring the badge back.
             SavedState::set(entry.key(), 2);
+            SavedState::flush();
             button->removeChildByTag(a);
         }
         // The clip plays whatever the sound setting says: the player asked for it.
