@@ -148,8 +148,10 @@ void GameScene::buttonContinue(engine::Ref* /*sender*/) {
         showSoulShortage();
         return;
     }
-    // The souls reach the store when the battle closes again (defeat or retire).
-    soulCount -= continueCost;
+    // Paid at once and made durable: the continued battle may be killed, and souls bought while it
+    // runs must not be written over by this copy.
+    soulCount = SavedState::add(SavedState::soulKey, -continueCost);
+    SavedState::flush();
     soulsChanged = true;
     // The battle's item counts were written when it closed; an exchange in the results' shop may
     // have added to them since, and the next close writes the battle's counts back.

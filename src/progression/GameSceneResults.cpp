@@ -78,9 +78,8 @@ void GameScene::savingData() {
     SavedState::set(SavedState::bombRemoteKey, remoteCount);
     SavedState::set(SavedState::bombEnergyKey, energyCount);
     SavedState::set(SavedState::gameKey, false);
-    if (soulsChanged) {
-        SavedState::set(SavedState::soulKey, soulCount);
-    }
+    // The souls a continue spent were taken from the store when it was paid: writing the battle's
+    // copy back here would undo a purchase credited since (a late store result, a shop).
     SavedState::flush();
 }
 

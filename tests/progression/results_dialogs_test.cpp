@@ -317,7 +317,7 @@ TEST_F(ResultsTest, ScoresAboveTenThousandGetTheHighScoreTips) {
     }
 }
 
-TEST_F(ResultsTest, ContinuingCostsOneMoreSoulEachTimeAndSavesOnlyWhenTheBattleCloses) {
+TEST_F(ResultsTest, ContinuingCostsOneMoreSoulEachTimeAndIsPaidAtOnce) {
     SavedState::set(SavedState::soulKey, 3);
     GameScene* layer = start();
     const struct {
@@ -329,7 +329,6 @@ TEST_F(ResultsTest, ContinuingCostsOneMoreSoulEachTimeAndSavesOnlyWhenTheBattleC
         layer->treasureCount = 0;
         lose(layer);
         ASSERT_TRUE(layer->continueMenu);
-        const int storedBefore = SavedState::get(SavedState::soulKey);
         layer->buttonContinue(nullptr);
         EXPECT_EQ(layer->continueCost, step.nextCost);
         if (!step.paid) {
@@ -340,7 +339,8 @@ TEST_F(ResultsTest, ContinuingCostsOneMoreSoulEachTimeAndSavesOnlyWhenTheBattleC
         }
         EXPECT_EQ(layer->soulCount, step.soulsAfter);
         EXPECT_TRUE(layer->soulsChanged);
-        EXPECT_EQ(SavedState::get(SavedState::soulKey), storedBefore);
+        // Paid in the store at once, not when the battle closes again.
+        EXPECT_EQ(SavedState::get(SavedState::soulKey), step.soulsAfter);
         EXPECT_EQ(layer->treasureCount, 5);
         EXPECT_EQ(layer->getChildByTag(18), nullptr);
         // Play resumes 3.0 s after the countdown, which begins 2.0 s after the payment.
@@ -352,7 +352,7 @@ TEST_F(ResultsTest, ContinuingCostsOneMoreSoulEachTimeAndSavesOnlyWhenTheBattleC
         EXPECT_EQ(layer->getChildByTag(17), nullptr);
         EXPECT_EQ(layer->getChildByTag(16), nullptr);
         layer->unschedule(&GameScene::showEnemyControl);
-        // The next defeat writes the souls that were spent.
+        // The next defeat leaves them as they were paid.
         layer->savingData();
         EXPECT_EQ(SavedState::get(SavedState::soulKey), step.soulsAfter);
     }
