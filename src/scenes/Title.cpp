@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/FieldWriter.h"
@@ -159,8 +160,10 @@ void Title::releaseSpriteFrames() {
     // Done before the next screen is built, not when the title leaves the stage: that screen loads
     // its atlases while it is built, and leaving the stage comes after, so a cleared cache then
     // would take its frames away (the tutorial's hand bomb lost its picture). The title's own
-    // sprites keep their frames, and it loads again what a dialog opened later needs.
+    // sprites keep their frames, and it loads again what a dialog opened later needs. Pictures
+    // nothing shows any more go with them.
     Director::instance()->spriteFrameCache().removeAll();
+    Director::instance()->textureCache().removeUnusedTextures();
 }
 
 void Title::itemVibration(float /*dt*/) {

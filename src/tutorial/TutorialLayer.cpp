@@ -128,8 +128,8 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
         addChild(window.get(), kZMessageWindow, kTagMessageWindow);
         messageWindow = window.get();
         const engine::Size size = window->contentSize();
+        // White, as on every dialog frame of the game: the window's frame is dark inside.
         auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
-        text->setColor(engine::Color3B{0, 0, 0});
         text->setPosition(0.5f * size.width, 0.5f * size.height);
         window->addChild(text.get(), 12);
         messageText = text.get();
