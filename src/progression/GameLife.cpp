@@ -189,6 +189,39 @@ void GameLife::showTime(const Labels& labels, int leftTime) {
     }
 }
 
+GameLife::Timer GameLife::recover(Hearts& hearts, const Labels& labels, int elapsedSeconds) {
+    hearts = credit(hearts, elapsedSeconds);
+    // The count shows the credited hearts at once, not the ones read before the credit.
+    showCount(labels, hearts.lifeCount);
+    if (hearts.lifeCount < kMaxLife) {
+        return Timer::Run;
+    }
+    showFull(labels, true);
+    return Timer::Stop;
+}
+
+GameLife::Timer GameLife::timerTick(Hearts& hearts, const Labels& labels) {
+    Timer timer = Timer::Run;
+    const int passage = SavedState::get(SavedState::passageTime);
+    if (passage >= 1) {
+        SavedState::set(SavedState::passageTime, 0);
+        timer = recover(hearts, labels, passage) == Timer::Run ? Timer::Restart : Timer::Stop;
+    } else {
+        const int before = hearts.lifeCount;
+        hearts = tick(hearts);
+        if (hearts.lifeCount != before) {
+            showCount(labels, hearts.lifeCount);
+            if (hearts.lifeCount >= kMaxLife) {
+                timer = Timer::Stop;
+                showFull(labels, true);
+            }
+        }
+        showTime(labels, hearts.leftTime);
+    }
+    save(hearts);
+    return timer;
+}
+
 engine::RefPtr<engine::Sprite> GameLife::createPicture(const Variant& variant, const std::string& name) {
     return variant.picturesFromAtlas ? engine::Sprite::createWithSpriteFrameName(name)
                                      : engine::Sprite::create(name);

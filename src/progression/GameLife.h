@@ -98,6 +98,18 @@ public:
     static void showFull(const Labels& labels, bool full);
     static void showTime(const Labels& labels, int leftTime);
 
+    // What the owner of a heart timer does with it after a credit or a tick.
+    enum class Timer {
+        Run,      // (keep it) running
+        Stop,     // the set is full: stop it
+        Restart,  // stop it and start it anew, a second from now (a background credit was paid)
+    };
+    // Credits `elapsedSeconds` and shows the result: Run while hearts are missing, else Stop.
+    static Timer recover(Hearts& hearts, const Labels& labels, int elapsedSeconds);
+    // One second of the heart timer: the background time stored by the app's return, when there is
+    // some, else one second of the countdown; the display follows and the hearts are saved.
+    static Timer timerTick(Hearts& hearts, const Labels& labels);
+
     // A picture of the display: an atlas frame or an image file, as the variant has it.
     static engine::RefPtr<engine::Sprite> createPicture(const Variant& variant, const std::string& name);
 

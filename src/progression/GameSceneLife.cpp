@@ -74,39 +74,26 @@ void GameScene::saveGameLife() {
 }
 
 void GameScene::recoveryTime(int elapsedSeconds) {
-    const GameLife::Hearts hearts = GameLife::credit({lifeCount, leftTime}, elapsedSeconds);
+    GameLife::Hearts hearts{lifeCount, leftTime};
+    const GameLife::Timer timer = GameLife::recover(hearts, labelsOf(*this), elapsedSeconds);
     lifeCount = hearts.lifeCount;
     leftTime = hearts.leftTime;
-    // The count shows the credited hearts at once, not the ones read before the credit.
-    GameLife::showCount(labelsOf(*this), lifeCount);
-    if (lifeCount < GameLife::kMaxLife) {
+    if (timer == GameLife::Timer::Run) {
         schedule(&GameScene::lifeTimer, 1.0f);
-    } else {
-        GameLife::showFull(labelsOf(*this), true);
     }
 }
 
 void GameScene::lifeTimer(float /*dt*/) {
-    const int passage = SavedState::get(SavedState::passageTime);
-    if (passage >= 1) {
-        SavedState::set(SavedState::passageTime, 0);
+    GameLife::Hearts hearts{lifeCount, leftTime};
+    const GameLife::Timer timer = GameLife::timerTick(hearts, labelsOf(*this));
+    lifeCount = hearts.lifeCount;
+    leftTime = hearts.leftTime;
+    if (timer != GameLife::Timer::Run) {
         unschedule(&GameScene::lifeTimer);
-        recoveryTime(passage);
-    } else {
-        const int before = lifeCount;
-        const GameLife::Hearts hearts = GameLife::tick({lifeCount, leftTime});
-        lifeCount = hearts.lifeCount;
-        leftTime = hearts.leftTime;
-        if (lifeCount != before) {
-            GameLife::showCount(labelsOf(*this), lifeCount);
-            if (lifeCount >= GameLife::kMaxLife) {
-                unschedule(&GameScene::lifeTimer);
-                GameLife::showFull(labelsOf(*this), true);
-            }
-        }
-        GameLife::showTime(labelsOf(*this), leftTime);
     }
-    saveGameLife();
+    if (timer == GameLife::Timer::Restart) {
+        schedule(&GameScene::lifeTimer, 1.0f);
+    }
 }
 
 bool GameScene::useLife() {
