@@ -159,6 +159,8 @@ public:
     // loses to heroine 1's sweep; frames a sweep lasts; whether a blast chain of this length gives
     // an item (src/battle/GameSceneHits.cpp).
     virtual void chargeSkillGauge(EnemySprite* enemy, engine::Sprite* hitter);
+    // Explosions of heroine 1's screen-wide blast (src/battle/GameSceneSkills.cpp).
+    virtual int skillExplosions() const;
     virtual int skillBossDamage() const;
     virtual int sweepFrames() const;
     virtual bool chainGivesItem(int chainLength) const;

@@ -192,7 +192,7 @@ void GameScene::skillStart1() {
     }
     const float w = winSize.width;
     const float h = winSize.height;
-    for (int i = 0; i < kSkillExplosions; ++i) {
+    for (int i = 0; i < skillExplosions(); ++i) {
         const int r1 = director->random().next();
         const int r2 = director->random().next();
         auto explosion = engine::Sprite::createWithSpriteFrameName("bomb_alpha.png");
@@ -332,4 +332,8 @@ bool GameScene::takesSkillDamage(EnemySprite* boss) {
     }
     skillDamagedBosses.emplace_back(boss);
     return true;
+}
+
+int GameScene::skillExplosions() const {
+    return kSkillExplosions;
 }

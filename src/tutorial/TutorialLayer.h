@@ -116,6 +116,7 @@ public:
     float throwLineY() const override;
     bool refillsHandOnThrow() const override;
     void chargeSkillGauge(EnemySprite* enemy, engine::Sprite* hitter) override;
+    int skillExplosions() const override;
     int skillBossDamage() const override;
     int sweepFrames() const override;
     bool chainGivesItem(int chainLength) const override;
@@ -132,7 +133,6 @@ public:
     void beatEnemyControl(EnemySprite* enemy) override;
     void startFever() override;
     void skillCutInSE1() override;
-    void skillStart1() override;
     void skillStart2() override;
     void skillEnd1() override;
     void skillEnd2() override;

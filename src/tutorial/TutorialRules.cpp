@@ -28,7 +28,6 @@ constexpr int kTagBalloonText = 45;
 constexpr int kTagFeverBlink = 4801;
 
 // The battle's heroine-1 skill shows this many explosions; the tutorial's shows 121.
-constexpr int kBattleSkillExplosions = 51;
 constexpr int kTutorialSkillExplosions = 121;
 
 }  // namespace
@@ -188,26 +187,9 @@ void TutorialLayer::skillCutInSE1() {
     }
 }
 
-void TutorialLayer::skillStart1() {
-    GameScene::skillStart1();
-    // A denser screen-wide blast than the battle's: the remaining explosions on top of its own.
-    auto* director = Director::instance();
-    const float w = winSize.width;
-    const float h = winSize.height;
-    for (int i = kBattleSkillExplosions; i < kTutorialSkillExplosions; ++i) {
-        const int r1 = director->random().next();
-        const int r2 = director->random().next();
-        auto explosion = engine::Sprite::createWithSpriteFrameName("bomb_alpha.png");
-        if (!explosion) {
-            continue;
-        }
-        explosion->setPosition(static_cast<float>(r1 % 90 + 5) * w / 100,
-                               static_cast<float>(r2 % 60 + 35) * h / 100);
-        auto frames = engine::SpriteAnimation::create(Animation::explosionAction(), 0.15f);
-        explosion->runAction(
-            engine::Sequence::create({engine::Animate::create(frames), engine::RemoveSelf::create()}));
-        addChild(explosion.get());
-    }
+int TutorialLayer::skillExplosions() const {
+    // A denser screen-wide blast than the battle's.
+    return kTutorialSkillExplosions;
 }
 
 void TutorialLayer::skillStart2() {
