@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
     void skillCutInSE2();
     virtual void skillStart1();
     virtual void skillStart2();
+    // The 3-2-1 numerals at (0.5w, 0.6h): "1" is gone 3.0 s from now, when `afterOne` runs.
+    void showCountdown(std::function<void()> afterOne);
     virtual void skillEnd1();
     virtual void skillEnd2();
     void skill2BombRemove(float dt);

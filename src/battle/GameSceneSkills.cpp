@@ -221,26 +221,9 @@ void GameScene::skillStart2() {
         Director::instance()->audio().playEffect("se_countdown.mp3");
     }
 
-    // The battle's 3-2-1: the placing phase lasts until "1" is gone, 3.0 s.
-    const engine::Vec2 at{0.5f * winSize.width, 0.6f * winSize.height};
+    // The placing phase lasts until "1" is gone, 3.0 s.
     engine::RefPtr<GameScene> self(this);
-    const struct {
-        const char* file;
-        engine::RefPtr<engine::FiniteTimeAction> action;
-    } numerals[] = {
-        {"countdown_03.png", Animation::num3Animation()},
-        {"countdown_02.png", Animation::num2Animation()},
-        {"countdown_01.png", Animation::num1Animation(this, [self] { self->skillEnd1(); })},
-    };
-    for (const auto& numeral : numerals) {
-        if (auto sprite = engine::Sprite::create(numeral.file)) {
-            sprite->setPosition(at);
-            sprite->setOpacity(100);
-            sprite->setScale(0);
-            sprite->runAction(numeral.action);
-            addChild(sprite.get(), 1);
-        }
-    }
+    showCountdown([self] { self->skillEnd1(); });
     // Enemies stay frozen while the bombs are placed.
     removeChildByTag(kTagSkillOverlay);
 }
@@ -336,4 +319,25 @@ bool GameScene::takesSkillDamage(EnemySprite* boss) {
 
 int GameScene::skillExplosions() const {
     return kSkillExplosions;
+}
+
+void GameScene::showCountdown(std::function<void()> afterOne) {
+    const engine::Vec2 at{0.5f * winSize.width, 0.6f * winSize.height};
+    const struct {
+        const char* file;
+        engine::RefPtr<engine::FiniteTimeAction> action;
+    } numerals[] = {
+        {"countdown_03.png", Animation::num3Animation()},
+        {"countdown_02.png", Animation::num2Animation()},
+        {"countdown_01.png", Animation::num1Animation(this, std::move(afterOne))},
+    };
+    for (const auto& numeral : numerals) {
+        if (auto sprite = engine::Sprite::create(numeral.file)) {
+            sprite->setPosition(at);
+            sprite->setOpacity(100);
+            sprite->setScale(0);
+            sprite->runAction(numeral.action);
+            addChild(sprite.get(), 1);
+        }
+    }
 }

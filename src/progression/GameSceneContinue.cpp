@@ -206,25 +206,8 @@ void GameScene::countdown(float /*dt*/) {
         audio.setBackgroundMusicVolume(chara == 0 ? 0.7f : 0.5f);
         audio.playBackgroundMusic("bgm_play.mp3", false);
     }
-    const engine::Vec2 at{0.5f * winSize.width, 0.6f * winSize.height};
     engine::RefPtr<GameScene> self(this);
-    const struct {
-        const char* file;
-        engine::RefPtr<engine::FiniteTimeAction> action;
-    } numerals[] = {
-        {"countdown_03.png", Animation::num3Animation()},
-        {"countdown_02.png", Animation::num2Animation()},
-        {"countdown_01.png", Animation::num1Animation(this, [self] { self->restart(); })},
-    };
-    for (const auto& numeral : numerals) {
-        if (auto sprite = Dialog::createPicture(numeral.file)) {
-            sprite->setPosition(at);
-            sprite->setOpacity(100);
-            sprite->setScale(0);
-            sprite->runAction(numeral.action);
-            addChild(sprite.get(), 1);
-        }
-    }
+    showCountdown([self] { self->restart(); });
 }
 
 void GameScene::restart() {
