@@ -2,6 +2,7 @@
 
 #include "app/Animation.h"
 #include "engine/assets/SpriteFrameCache.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/MenuItemSprite.h"
@@ -49,6 +50,12 @@ engine::RefPtr<engine::MenuItemSprite> createButton(const std::string& normal, c
 void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy) {
     const engine::Size size = parent->contentSize();
     node->setPosition(fx * size.width, fy * size.height);
+}
+
+void playButtonSound(bool soundOn) {
+    if (soundOn) {
+        engine::Director::instance()->audio().playEffect("se_button.mp3");
+    }
 }
 
 void showNotice(const std::string& text) {

@@ -39,6 +39,9 @@ engine::RefPtr<engine::MenuItemSprite> createButton(const std::string& normal, c
 // Places `node` at fractions of `parent`'s content size (fw, fh), as the dialogs' layouts give it.
 void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy);
 
+// The button sound every screen plays on a press, when the player has the sound on.
+void playButtonSound(bool soundOn);
+
 // A plain notice through the engine's message box: for entries whose screen is not reachable from
 // here, and for short explanations that need nothing but an OK.
 void showNotice(const std::string& text);

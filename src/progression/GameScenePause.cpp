@@ -23,12 +23,6 @@ constexpr int kZRetireTexts = 13;
 // The pause dialog's menu, on its frame: the retire question covers its buttons.
 constexpr int kTagPauseButtons = 1;
 
-void playButtonSound(bool soundOn) {
-    if (soundOn) {
-        Director::instance()->audio().playEffect("se_button.mp3");
-    }
-}
-
 // A button at fractions of `frame`'s size, with a fuse drawn under it when `fuse` is set.
 void addButton(engine::Menu* menu, engine::Node* frame, const char* picture, float fx, float fy,
                engine::MenuItem::Callback callback, bool fuse) {
@@ -135,7 +129,7 @@ static void enablePauseButtons(GameScene& scene, bool enabled) {
 }
 
 void GameScene::buttonRetiredCallback(engine::Ref* /*sender*/) {
-    playButtonSound(soundOn);
+    Dialog::playButtonSound(soundOn);
     enablePauseButtons(*this, false);
     auto layer = engine::Layer::create();
     addChild(layer.get(), kZRetireLayer, kTagRetireLayer);
@@ -166,7 +160,7 @@ void GameScene::buttonRetiredCallback(engine::Ref* /*sender*/) {
 }
 
 void GameScene::buttonCancelCallback(engine::Ref* /*sender*/) {
-    playButtonSound(soundOn);
+    Dialog::playButtonSound(soundOn);
     removeChildByTag(kTagRetireLayer, true);
     enablePauseButtons(*this, true);
 }

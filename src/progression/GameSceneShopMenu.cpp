@@ -20,16 +20,10 @@ constexpr int kTagShopMenuFrame = 49;
 // Shops opened from the shop menu sit under the continue offer's own shop (z 17).
 constexpr int kZMenuShop = 15;
 
-void playButtonSound(bool soundOn) {
-    if (soundOn) {
-        Director::instance()->audio().playEffect("se_button.mp3");
-    }
-}
-
 }  // namespace
 
 void GameScene::buttonItemshopCallback(engine::Ref* /*sender*/) {
-    playButtonSound(soundOn);
+    Dialog::playButtonSound(soundOn);
     if (resultMenu) {
         resultMenu->setEnabled(false);
     }
@@ -103,7 +97,7 @@ void GameScene::removeLayer3() {
 }
 
 void GameScene::buttonPurchaseSoulCallback(engine::Ref* sender) {
-    playButtonSound(soundOn);
+    Dialog::playButtonSound(soundOn);
     buttonItemshopCloseCallback(sender);
     if (auto shop = ItemshopLayer::create()) {
         addChild(shop.get(), kZMenuShop);
@@ -111,7 +105,7 @@ void GameScene::buttonPurchaseSoulCallback(engine::Ref* sender) {
 }
 
 void GameScene::buttonPurchaseBombCallback(engine::Ref* sender) {
-    playButtonSound(soundOn);
+    Dialog::playButtonSound(soundOn);
     buttonItemshopCloseCallback(sender);
     if (auto shop = BombShopLayer::create()) {
         addChild(shop.get(), kZMenuShop);

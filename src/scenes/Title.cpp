@@ -339,9 +339,7 @@ void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::N
 }
 
 void Title::playButtonSound() {
-    if (soundOn) {
-        Director::instance()->audio().playEffect(kButtonEffect);
-    }
+    Dialog::playButtonSound(soundOn);
 }
 
 void Title::sendButtonEvent(const std::string& label) {

@@ -328,9 +328,7 @@ bool BombShopLayer::checkPackType() const {
 }
 
 void BombShopLayer::playButtonSound() const {
-    if (soundFlag) {
-        engine::Director::instance()->audio().playEffect("se_button.mp3");
-    }
+    Dialog::playButtonSound(soundFlag);
 }
 
 int BombShopLayer::costOfPack(int pack) {

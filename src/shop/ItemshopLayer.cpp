@@ -181,9 +181,7 @@ bool ItemshopLayer::checkPackType() const {
 }
 
 void ItemshopLayer::playButtonSound() const {
-    if (soundFlag) {
-        engine::Director::instance()->audio().playEffect("se_button.mp3");
-    }
+    Dialog::playButtonSound(soundFlag);
 }
 
 void ItemshopLayer::comfirmDaialog() {
