@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,7 @@ class time_zone;
 
 // A time zone of the system's tz database (through the date/tz library), so that the server can
 // tell the day in any zone from any thread: the C library's TZ handling is process-global and not
-// safe to switch while other threads format times. Immutable once loaded; cheap to copy.
+// safe to switch while other threads format times. Cheap to copy; safe to use from any thread.
 class TimeZone {
 public:
     // `name` as the tz database spells it ("Asia/Tokyo", "UTC"). Null with a message in *error
@@ -30,12 +31,13 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    TimeZone(std::string name, const date::time_zone* zone, std::shared_ptr<const Posix::time_zone> rule)
-        : name_(std::move(name)), zone_(zone), rule_(std::move(rule)) {}
+    // The library's zone and the zone's closing rule, loaded at the first question: the library
+    // reads every file of the system's zone folder (some 750) when it first looks a zone up, which
+    // is most of a runner's start-up; a process that never asks for the day never pays for it.
+    struct Loaded;
+    explicit TimeZone(std::string name);
+    const Loaded& loaded() const;
 
     std::string name_;
-    const date::time_zone* zone_;  // not owned: the library's database lives as long as the process
-    // The zone's rule for the years after its file's last transition (the file's closing line);
-    // the library reads the transitions only. Null when the file has none.
-    std::shared_ptr<const Posix::time_zone> rule_;
+    std::shared_ptr<Loaded> loaded_;  // shared by copies, so the zone loads once
 };
