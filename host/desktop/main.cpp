@@ -287,6 +287,33 @@ std::string runningLayerFields() {
     return jsonLine(NodeJson::fields(*scene->children().front()));
 }
 
+// A temporary folder, removed with everything in it when it goes.
+class ReplayFolder {
+public:
+    ReplayFolder() = default;
+    ReplayFolder(const ReplayFolder&) = delete;
+    ReplayFolder& operator=(const ReplayFolder&) = delete;
+    ~ReplayFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    bool create(std::string* error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelvoria-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            *error = "cannot make a temporary folder";
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // A scene asked for is the one running before the first frame, as in the runner, so that a
 // recorded session and its replay start from the same frame.
 void settleScene() {
@@ -352,6 +379,16 @@ int play(DesktopOptions options) {
             options.height = replay.frameHigh();
             options.sizeGiven = true;
         }
+    }
+    // A replay leaves the player's files alone: the scores it makes, the ranking board of its
+    // embedded server and its analytics go to a folder of its own, removed at the end.
+    ReplayFolder replayFolder;
+    if (replaying) {
+        if (!replayFolder.create(&error)) {
+            std::cerr << "zelvoria: --replay: " << error << "\n";
+            return 1;
+        }
+        options.dataDir = replayFolder.path();
     }
     fitDefaultSize(&options);
     SDL_Window* window =
