@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/MenuItemSprite.h"
+#include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 
 namespace Dialog {
@@ -50,6 +51,14 @@ engine::RefPtr<engine::MenuItemSprite> createButton(const std::string& normal, c
 void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy) {
     const engine::Size size = parent->contentSize();
     node->setPosition(fx * size.width, fy * size.height);
+}
+
+void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z) {
+    if (parent == nullptr || child == nullptr) {
+        return;
+    }
+    placeIn(child, parent, fx, fy);
+    parent->addChild(child, z);
 }
 
 void playButtonSound(bool soundOn) {

@@ -38,6 +38,9 @@ engine::RefPtr<engine::MenuItemSprite> createButton(const std::string& normal, c
 
 // Places `node` at fractions of `parent`'s content size (fw, fh), as the dialogs' layouts give it.
 void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy);
+// Places `child` so and adds it to `parent` (which then owns it) at z-order `z`. Does nothing when
+// either is null: a missing picture was reported when it was asked for.
+void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z = 0);
 
 // The button sound every screen plays on a press, when the player has the sound on.
 void playButtonSound(bool soundOn);

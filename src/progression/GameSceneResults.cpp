@@ -49,8 +49,7 @@ engine::Sprite* addPicture(engine::Node* parent, const char* name, float fx, flo
     if (!picture) {
         return nullptr;
     }
-    Dialog::placeIn(picture.get(), parent, fx, fy);
-    parent->addChild(picture.get(), z);
+    Dialog::addAt(parent, picture.get(), fx, fy, z);
     return picture.get();
 }
 

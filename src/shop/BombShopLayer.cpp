@@ -99,15 +99,7 @@ engine::Size window() {
     return engine::Director::instance()->winSize();
 }
 
-// Adds `child` (may be null: a missing picture was reported already) to `parent` at fractions
-// of the parent's size.
-void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z = 0) {
-    if (parent == nullptr || child == nullptr) {
-        return;
-    }
-    Dialog::placeIn(child, parent, fx, fy);
-    parent->addChild(child, z);
-}
+using Dialog::addAt;
 
 engine::RefPtr<engine::LabelTTF> label(const std::string& text, const char* font, float base,
                                        engine::Color3B color = kWhite) {

@@ -54,15 +54,7 @@ engine::Size window() {
     return engine::Director::instance()->winSize();
 }
 
-// Adds `child` (may be null: a missing picture was reported already) to `parent` at fractions
-// of the parent's size.
-void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z = 0) {
-    if (parent == nullptr || child == nullptr) {
-        return;
-    }
-    Dialog::placeIn(child, parent, fx, fy);
-    parent->addChild(child, z);
-}
+using Dialog::addAt;
 
 // The frames are drawn for a 1280-point-high window; on a shorter one (640 x 960) a frame centred
 // at `centreY` points would run off the window, so it pops up in a holder shrunk to fit instead.
