@@ -149,6 +149,10 @@ bool writePngRows(png_structp png, png_infop info, const Image& image, std::vect
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (compression == PictureCodec::Compression::Fast) {
+        // Every row filtered against the one above and zlib's fastest level: a quarter of the
+        // default's time on the game's screens (libpng's default tries all five filters on every
+        // row), files a quarter to a third larger.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
         png_set_compression_level(png, 1);
     }
     png_write_info(png, info);

@@ -18,8 +18,9 @@ public:
     static bool decodePng(const std::string& bytes, Image& out, std::string& why);
     static bool decodeJpeg(const std::string& bytes, Image& out, std::string& why);
 
-    // How hard zlib works on a written PNG: Default is zlib's default level, which writes the same
-    // bytes SDL2_image's writer did; Fast trades a larger file for a fraction of the time.
+    // How a written PNG is compressed: Default is libpng's and zlib's defaults, the same bytes
+    // SDL2_image's writer gave; Fast writes the same pixels in about a quarter of the time, the
+    // file a quarter to a third larger.
     enum class Compression { Default, Fast };
     // Writes `image` (which must have pixels) as an 8-bit RGBA PNG; false with the reason in *why.
     static bool writePng(const std::string& path, const Image& image, Compression compression,
