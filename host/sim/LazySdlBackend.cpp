@@ -45,7 +45,6 @@ engine::SdlBackend* LazySdlBackend::backend(std::string* why) {
             auto create = reinterpret_cast<Create>(dlsym(module, "zelvoria_sdl_backend_create"));
             if (create) {
                 backend_.reset(create());
-                loaded_ = true;
             } else {
                 failure_ = path + " has no zelvoria_sdl_backend_create";
             }

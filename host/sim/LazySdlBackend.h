@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,8 +26,6 @@ public:
     std::unique_ptr<engine::OffscreenShot> createOffscreen(int pixelsWide, int pixelsHigh, bool fastPng,
                                                            std::string* error) override;
 
-    // Whether the module has been loaded (by a first need) so far.
-    bool loaded() const { return loaded_; }
     // The module's full path, or "" when it is found nowhere.
     static std::string modulePath();
 
@@ -63,5 +60,4 @@ private:
     std::once_flag once_;
     std::unique_ptr<engine::SdlBackend> backend_;  // made by the module; the module stays open
     std::string failure_;                          // why the module could not be loaded
-    std::atomic<bool> loaded_ = false;
 };
