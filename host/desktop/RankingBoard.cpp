@@ -1,7 +1,5 @@
 #include "RankingBoard.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+
+#include "app/CurlLibrary.h"
 
 namespace {
 
@@ -171,7 +171,8 @@ bool RankingBoard::send(const Submission& submission, bool* delivered) {
     if (serverUrl_.empty()) {
         return false;
     }
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::get();
+    CURL* curl = lib ? lib->easyInit() : nullptr;
     if (curl == nullptr) {
         return false;
     }
@@ -182,19 +183,19 @@ bool RankingBoard::send(const Submission& submission, bool* delivered) {
         {"chara", submission.chara},
         {"score",
          submission.score}}.dump();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kSendTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    const CURLcode result = curl_easy_perform(curl);
+    curl_slist* headers = lib->slistAppend(nullptr, "Content-Type: application/json");
+    lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easySetopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    lib->easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, kSendTimeoutMs);
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    const CURLcode result = lib->easyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
     if (result != CURLE_OK || status == 429 || status >= 500 || status == 0) {
         return false;
     }

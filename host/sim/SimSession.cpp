@@ -10,11 +10,12 @@
 #include "app/InAppBillingManager.h"
 #include "app/SceneCatalog.h"
 #include "app/ServerClock.h"
+#include "engine/assets/FontRasterizer.h"
+#include "engine/assets/ImageDecoder.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
-#include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/backend/sdl/SdlServices.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileSystem.h"
@@ -75,13 +76,18 @@ engine::Vec2 worldPosition(const engine::Node& node) {
 
 }  // namespace
 
-SimSession::SimSession(SimOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {}
+SimSession::SimSession(SimOptions options, std::ostream& out, std::unique_ptr<engine::SdlBackend> sdl)
+    : options_(std::move(options)), out_(out), sdl_(std::move(sdl)) {}
 
 SimSession::~SimSession() {
     finish();
 }
 
 bool SimSession::start(std::string* error) {
+    if (!sdl_) {
+        *error = "the session has no SDL backend (it was finished)";
+        return false;
+    }
     if (!options_.storeFile.empty()) {
         std::unique_ptr<engine::SqliteStore> opened = engine::SqliteStore::open(options_.storeFile);
         if (!opened->openReport().ok) {
@@ -91,7 +97,8 @@ bool SimSession::start(std::string* error) {
     }
     platform_ = std::make_unique<engine::HeadlessPlatform>(options_.assetDir, fileStore_.get());
     clockEpoch_ = platform_->clock().now();
-    sdl_ = engine::installSdlServices();
+    director()->setImageDecoder(&sdl_->images());
+    director()->setFontRasterizer(&sdl_->fonts());
     // The runner draws only for `shot`: a picture's size comes from its header when it is loaded,
     // its pixels are decoded when a shot first draws it.
     director()->textureCache().setDecodeOnFirstDraw(true);
@@ -155,6 +162,12 @@ void SimSession::finish() {
     director()->textureCache().setDecodeOnFirstDraw(false);
     // The platform resets the director while everything the scenes may still call is alive.
     platform_.reset();
+    if (director()->imageDecoder() == &sdl_->images()) {
+        director()->setImageDecoder(nullptr);
+    }
+    if (director()->fontRasterizer() == &sdl_->fonts()) {
+        director()->setFontRasterizer(nullptr);
+    }
     sdl_.reset();
     setHostServices(nullptr);
     fileStore_.reset();
@@ -473,7 +486,9 @@ SimSession::Outcome SimSession::shot(const SimCommand& command, std::string* err
     int height = static_cast<int>(frame.height);
     if (!renderer_) {
         std::string reason;
-        renderer_ = engine::SdlRenderer::createOffscreen(width, height, &reason);
+        // A farm takes many shots and compares their pixels: the fast encoding saves most of a
+        // shot's time and keeps every pixel.
+        renderer_ = sdl_->createOffscreen(width, height, true, &reason);
         if (!renderer_) {
             *error = "shot: no offscreen renderer: " + reason;
             return Outcome::Failure;

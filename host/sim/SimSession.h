@@ -16,8 +16,8 @@ namespace engine {
 class HeadlessPlatform;
 class Node;
 class Scene;
-class SdlRenderer;
-class SdlServices;
+class OffscreenShot;
+class SdlBackend;
 class SettingsStore;
 }  // namespace engine
 
@@ -28,8 +28,9 @@ class SimSession {
 public:
     enum class Outcome { Done, ScriptError, Failure };
 
-    // `out` receives the queries' JSON lines and must outlive the session.
-    SimSession(SimOptions options, std::ostream& out);
+    // `out` receives the queries' JSON lines and must outlive the session; `sdl` decodes the
+    // pictures, lays out the texts and takes the shots (the runner loads it when first needed).
+    SimSession(SimOptions options, std::ostream& out, std::unique_ptr<engine::SdlBackend> sdl);
     ~SimSession();
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
@@ -78,8 +79,8 @@ private:
     SimServer server_;
     std::unique_ptr<engine::SettingsStore> fileStore_;  // with --store; the platform's memory store otherwise
     std::unique_ptr<engine::HeadlessPlatform> platform_;
-    std::unique_ptr<engine::SdlServices> sdl_;
-    std::unique_ptr<engine::SdlRenderer> renderer_;  // made by the first shot
+    std::unique_ptr<engine::SdlBackend> sdl_;          // its decoder and rasterizer are the director's
+    std::unique_ptr<engine::OffscreenShot> renderer_;  // made by the first shot
     int windowWidth_ = 640;
     int windowHeight_ = 1280;
     bool launched_ = false;

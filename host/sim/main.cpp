@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "AssetLocation.h"
 #include "FdOutputBuffer.h"
+#include "LazySdlBackend.h"
 #include "ScriptParser.h"
 #include "ScriptTokenizer.h"
 #include "SimJson.h"
@@ -168,7 +170,7 @@ int main(int argc, char** argv) {
         }
         dup2(STDERR_FILENO, STDOUT_FILENO);
 
-        SimSession session(options, json);
+        SimSession session(options, json, std::make_unique<LazySdlBackend>());
         if (!session.start(&error)) {
             failure(error);
             return kExitFailure;

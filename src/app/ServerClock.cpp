@@ -1,9 +1,9 @@
 #include "app/ServerClock.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <cstdlib>
+
+#include "app/CurlLibrary.h"
 
 namespace {
 
@@ -21,16 +21,17 @@ size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
 }
 
 bool transfer(const std::string& url, std::vector<char>& buffer) {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::get();
+    CURL* curl = lib ? lib->easyInit() : nullptr;
     if (curl == nullptr) {
         return false;
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 3L);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &buffer);
+    lib->easySetopt(curl, CURLOPT_TIMEOUT, 3L);
+    const CURLcode result = lib->easyPerform(curl);
+    lib->easyCleanup(curl);
     return result == CURLE_OK && !buffer.empty();
 }
 

@@ -13,6 +13,7 @@
 #include "app/HostServices.h"
 #include "app/ServerClock.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
 #include "engine/core/FieldWriter.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         SimOptions options;
         options.assetDir = ZELVORIA_ASSET_DIR;
-        session_ = std::make_unique<SimSession>(options, out_);
+        session_ = std::make_unique<SimSession>(options, out_, engine::makeSdlBackend());
         std::string error;
         ASSERT_TRUE(session_->start(&error)) << error;
     }

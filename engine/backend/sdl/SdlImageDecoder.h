@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// PNG and JPEG files through SDL2_image, converted to RGBA8 with straight alpha.
+// PNG and JPEG files (PictureCodec), as RGBA8 with straight alpha, for the texture cache.
 class SdlImageDecoder : public ImageDecoder {
 public:
     SdlImageDecoder();

@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/backend/sdl/Letterbox.h"
+#include "engine/backend/sdl/PictureCodec.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -246,18 +245,12 @@ bool SdlRenderer::savePng(const std::string& path) {
     if (!frame.hasPixels()) {
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height,
-                                                              32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        std::cerr << "renderer: cannot wrap the frame for " << path << " (" << SDL_GetError() << ")\n";
+    std::string why;
+    if (!PictureCodec::writePng(path, frame, pngCompression_, &why)) {
+        std::cerr << "renderer: cannot write " << path << " (" << why << ")\n";
         return false;
     }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!saved) {
-        std::cerr << "renderer: cannot write " << path << " (" << IMG_GetError() << ")\n";
-    }
-    SDL_FreeSurface(surface);
-    return saved;
+    return true;
 }
 
 SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/assets/Image.h"
+#include "engine/backend/sdl/PictureCodec.h"
 #include "engine/core/Renderer.h"
 
 namespace engine {
@@ -43,6 +44,8 @@ public:
     Image readFrame();
     // Writes the current frame as a PNG; false with the reason on stderr when it cannot.
     bool savePng(const std::string& path);
+    // How savePng compresses (PictureCodec::Compression::Default unless set).
+    void setPngCompression(PictureCodec::Compression compression) { pngCompression_ = compression; }
 
     void drawQuad(const TexturedQuad& quad, const AffineTransform& world) override;
     void fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world,
@@ -69,6 +72,7 @@ private:
     float scaleY_ = 1;
     float offsetX_ = 0;     // pixels of the left bar, when the output is wider than the frame
     float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
+    PictureCodec::Compression pngCompression_ = PictureCodec::Compression::Default;
 };
 
 }  // namespace engine
