@@ -1,4 +1,4 @@
-// Picture loading as the game does it: the header check, then SDL_image's decoder, on any bytes. It never
+// Picture loading as the game does it: the header check, then the picture decoder, on any bytes. It never
 // crashes, never asks for a picture over the size limit, and a picture it accepts has exactly the size its
 // header gave.
 
