@@ -17,6 +17,7 @@
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
+#include "progression/DialogFit.h"
 
 namespace {
 
@@ -237,8 +238,8 @@ GameLife::RefillDialog GameLife::createRefillDialog(engine::MenuItem::Callback s
     if (!frame) {
         return dialog;
     }
-    frame->setPosition(0.5f * win.width, 0.55f * win.height);
-    dialog.layer->addChild(frame.get());
+    // Drawn for a tall window: on a short one (640 x 960) the frame is shown smaller to stay whole.
+    DialogFit::addOnScreen(dialog.layer.get(), frame.get(), {0.5f * win.width, 0.55f * win.height});
     dialog.frame = frame.get();
 
     if (auto heading = Dialog::createPicture("text_heart.png")) {

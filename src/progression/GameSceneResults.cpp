@@ -105,9 +105,7 @@ void GameScene::daialogResult() {
         return;
     }
     const float centreY = (h >= kTallWindow ? 0.6f : 0.55f) * h;
-    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
-                                              h - DialogFit::kMargin);
-    DialogFit::addFrame(dim.get(), frame.get(), {0.5f * w, centreY}, fit);
+    DialogFit::addOnScreen(dim.get(), frame.get(), {0.5f * w, centreY});
     resultFrame = frame.get();
 
     // Only a better score is a record; written at once so that closing the game keeps it.

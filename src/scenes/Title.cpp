@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
+#include "progression/DialogFit.h"
 #include "scenes/Splash.h"
 
 using engine::Director;
@@ -280,8 +281,8 @@ engine::Sprite* Title::openDialog(engine::WeakRef<engine::LayerColor>& slot, int
     }
     engine::RefPtr<engine::LayerColor> layer = Dialog::createDimLayer();
     const engine::Size win = Director::instance()->winSize();
-    frame->setPosition(fx * win.width, fy * win.height);
-    layer->addChild(frame.get(), 0, frameTag);
+    // Drawn for a tall window: on a short one (640 x 960) the frame is shown smaller to stay whole.
+    DialogFit::addOnScreen(layer.get(), frame.get(), {fx * win.width, fy * win.height}, frameTag);
     addChild(layer.get(), z, tag);
     slot = layer.get();
     return frame.get();
@@ -318,9 +319,11 @@ engine::Menu* Title::addButtons(engine::Sprite* frame, const std::vector<Button>
 }
 
 void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::Node*)) {
-    // A dimming layer holds its frame and nothing else.
-    engine::Node* frame =
+    // A dimming layer holds its frame, or the holder that shrinks it, and nothing else; the holder
+    // is what shrinks away, so the take-down finds the layer as its parent either way.
+    engine::Node* shown =
         layer != nullptr && !layer->children().empty() ? layer->children().front() : nullptr;
+    engine::Node* frame = DialogFit::frameIn(shown);
     if (frame == nullptr) {
         takeDownLayer(layer);
         enableMenuIfNoDialog();
@@ -334,7 +337,8 @@ void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::N
         }
     }
     frame->stopAllActions();
-    frame->runAction(
+    shown->stopAllActions();
+    shown->runAction(
         Animation2::popCloseAnimation(this, [this, then](engine::Node* shrunk) { (this->*then)(shrunk); }));
 }
 

@@ -350,9 +350,7 @@ void BombShopLayer::comfirmDaialog() {
     }
     // Drawn for a 1280-point-high window: on a shorter one it pops up in a holder shrunk to fit.
     const float centreY = win.height * 0.53f;
-    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
-                                              win.height - DialogFit::kMargin);
-    DialogFit::addFrame(dim.get(), frame.get(), {win.width * 0.5f, centreY}, fit);
+    DialogFit::addOnScreen(dim.get(), frame.get(), {win.width * 0.5f, centreY});
 
     addAt(frame.get(), Dialog::createPicture(kRows[row].titleImage).get(), 0.5f, 0.9f);
     addAt(frame.get(), label(kPackLabels[column], kFont, 48 * 1.3f, kYellow).get(), 0.75f, 0.83f);
