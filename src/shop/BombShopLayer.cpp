@@ -161,18 +161,14 @@ void BombShopLayer::initView() {
     if (!frame) {
         return;
     }
-    frame->setPosition(win.width * 0.5f, win.height * 0.54f);
     const engine::Size fs = frame->contentSize();
     // The frame is drawn for a 1280-point-high window. On a shorter one (640 x 960) its top edge,
-    // and the dismiss button with it, would leave the window: there it is shrunk to fit instead
-    // of growing to full size.
-    const float fit = fs.height > 0 ? (1.0f - 0.54f) * win.height / (0.5f * fs.height) : 1.0f;
-    if (fit < 1.0f) {
-        frame->setScale(fit);
-    } else {
+    // and the dismiss button with it, would leave the window: there it is shown shrunk instead of
+    // growing to full size.
+    if (DialogFit::addOnScreen(dim.get(), frame.get(), {win.width * 0.5f, win.height * 0.54f}) ==
+        frame.get()) {
         frame->runAction(Animation::popUpAnimation());
     }
-    dim->addChild(frame.get());
 
     auto dismissItems = engine::Menu::create();
     dismissItems->setPosition(0, 0);
