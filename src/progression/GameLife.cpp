@@ -243,30 +243,25 @@ GameLife::RefillDialog GameLife::createRefillDialog(engine::MenuItem::Callback s
     dialog.frame = frame.get();
 
     if (auto heading = Dialog::createPicture("text_heart.png")) {
-        Dialog::placeIn(heading.get(), frame.get(), 0.5f, 0.85f);
-        frame->addChild(heading.get());
+        Dialog::addAt(frame.get(), heading.get(), 0.5f, 0.85f);
     }
     if (auto text = engine::LabelTTF::create("少女魂 ３個 を使用してハートを\n全回復することができます。",
                                              "HiraKakuProN-W6", TextSize::forBase(48))) {
-        Dialog::placeIn(text.get(), frame.get(), 0.5f, 0.7f);
-        frame->addChild(text.get());
+        Dialog::addAt(frame.get(), text.get(), 0.5f, 0.7f);
     }
     if (auto plate = Dialog::createPicture("label_soul.png")) {
-        Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
-        frame->addChild(plate.get());
+        Dialog::addAt(frame.get(), plate.get(), 0.5f, 0.55f);
         if (auto souls = engine::LabelTTF::create(std::to_string(SavedState::get(SavedState::soulKey)),
                                                   "arial", TextSize::forBase(48 * 1.2f))) {
             souls->setColor(engine::Color3B{255, 255, 255});
-            Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
-            plate->addChild(souls.get());
+            Dialog::addAt(plate.get(), souls.get(), 0.75f, 0.5f);
             dialog.soulCountLabel = souls.get();
         }
     }
     if (auto question =
             engine::LabelTTF::create("ハートを全回復しますか？", "HiraKakuProN-W6", TextSize::forBase(48))) {
         question->setColor(engine::Color3B{255, 255, 0});
-        Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
-        frame->addChild(question.get());
+        Dialog::addAt(frame.get(), question.get(), 0.5f, 0.25f);
     }
 
     auto menu = engine::Menu::create();
@@ -300,8 +295,7 @@ engine::RefPtr<engine::Sprite> GameLife::createShortageNotice() {
     notice->setPosition(0.5f * win.width, 0.5f * win.height);
     if (auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
                                              "HiraKakuProN-W6", TextSize::forBase(48))) {
-        Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
-        notice->addChild(text.get());
+        Dialog::addAt(notice.get(), text.get(), 0.5f, 0.5f);
     }
     notice->runAction(Animation::bombGetAnimation(notice.get()));
     return notice;

@@ -78,22 +78,18 @@ void GameScene::daialogContinue() {
                         DialogFit::offerScale(winSize.height));
 
     if (auto title = Dialog::createPicture("text_continue.png")) {
-        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.87f);
-        frame->addChild(title.get());
+        Dialog::addAt(frame.get(), title.get(), 0.5f, 0.87f);
     }
     char offer[160];
     std::snprintf(offer, sizeof offer, "少女魂 %d個 を使用してコンティ\nニューすることができます。",
                   continueCost);
     auto text = engine::LabelTTF::create(offer, "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(text.get(), frame.get(), 0.5f, 0.7f);
-    frame->addChild(text.get());
+    Dialog::addAt(frame.get(), text.get(), 0.5f, 0.7f);
     if (auto plate = Dialog::createPicture("label_soul.png")) {
-        Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
-        frame->addChild(plate.get());
+        Dialog::addAt(frame.get(), plate.get(), 0.5f, 0.55f);
         auto souls = engine::LabelTTF::create(storedSouls(), "arial", TextSize::forBase(48 * 1.2f));
         souls->setColor(engine::Color3B{255, 255, 255});
-        Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
-        plate->addChild(souls.get());
+        Dialog::addAt(plate.get(), souls.get(), 0.75f, 0.5f);
         soulCountLabel = souls.get();
     }
 
@@ -107,8 +103,7 @@ void GameScene::daialogContinue() {
     auto question =
         engine::LabelTTF::create("コンティニューしますか？", "HiraKakuProN-W6", TextSize::forBase(48));
     question->setColor(engine::Color3B{255, 255, 0});
-    Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
-    frame->addChild(question.get());
+    Dialog::addAt(frame.get(), question.get(), 0.5f, 0.25f);
     if (auto yes =
             Dialog::createButton("button_yes.png", [this](engine::Ref* sender) { buttonContinue(sender); })) {
         Dialog::placeIn(yes.get(), frame.get(), 0.27f, 0.12f);
@@ -136,8 +131,7 @@ void GameScene::showSoulShortage() {
     notice->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
     auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
                                          "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
-    notice->addChild(text.get());
+    Dialog::addAt(notice.get(), text.get(), 0.5f, 0.5f);
     addChild(notice.get(), kZSoulNotice);
     notice->runAction(Animation::bombGetAnimation(notice.get()));
 }

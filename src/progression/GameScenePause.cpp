@@ -28,8 +28,7 @@ void addButton(engine::Menu* menu, engine::Node* frame, const char* picture, flo
                engine::MenuItem::Callback callback, bool fuse) {
     if (fuse) {
         if (auto line = Dialog::createPicture("fuse_02.png")) {
-            Dialog::placeIn(line.get(), frame, fx, fy);
-            frame->addChild(line.get());
+            Dialog::addAt(frame, line.get(), fx, fy);
         }
     }
     if (auto item = Dialog::createButton(picture, std::move(callback))) {
@@ -87,8 +86,7 @@ void GameScene::buttonPauseCallback(engine::Ref* /*sender*/) {
     frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
     dim->addChild(frame.get());
     if (auto title = Dialog::createPicture("text_pause.png")) {
-        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.85f);
-        frame->addChild(title.get());
+        Dialog::addAt(frame.get(), title.get(), 0.5f, 0.85f);
     }
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
@@ -142,11 +140,9 @@ void GameScene::buttonRetiredCallback(engine::Ref* /*sender*/) {
 
     auto question =
         engine::LabelTTF::create("ゲームを終了します", "HiraKakuProN-W6", TextSize::forBase(48 * 1.5f));
-    Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.8f);
-    frame->addChild(question.get(), kZRetireTexts);
+    Dialog::addAt(frame.get(), question.get(), 0.5f, 0.8f, kZRetireTexts);
     auto sure = engine::LabelTTF::create("よろしいですか？", "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(sure.get(), frame.get(), 0.5f, 0.55f);
-    frame->addChild(sure.get(), kZRetireTexts);
+    Dialog::addAt(frame.get(), sure.get(), 0.5f, 0.55f, kZRetireTexts);
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);

@@ -57,8 +57,7 @@ engine::Sprite* addPicture(engine::Node* parent, const char* name, float fx, flo
 void addPlateNumber(engine::Node* plate, const std::string& text) {
     auto label = engine::LabelTTF::create(text, "arial", TextSize::forBase(48 * 1.2f));
     label->setColor(engine::Color3B{255, 255, 255});
-    Dialog::placeIn(label.get(), plate, 0.75f, 0.5f);
-    plate->addChild(label.get());
+    Dialog::addAt(plate, label.get(), 0.75f, 0.5f);
 }
 
 std::string shareText(int score, int maxCombo) {

@@ -34,13 +34,11 @@ void GameScene::buttonItemshopCallback(engine::Ref* /*sender*/) {
         frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
         dim->addChild(frame.get(), 0, kTagShopMenuFrame);
         if (auto title = Dialog::createPicture("text_shop_menu.png")) {
-            Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.72f);
-            frame->addChild(title.get());
+            Dialog::addAt(frame.get(), title.get(), 0.5f, 0.72f);
         }
         for (float fy : {0.5f, 0.25f}) {
             if (auto fuse = Dialog::createPicture("fuse_02.png")) {
-                Dialog::placeIn(fuse.get(), frame.get(), 0.5f, fy);
-                frame->addChild(fuse.get());
+                Dialog::addAt(frame.get(), fuse.get(), 0.5f, fy);
             }
         }
         // The three buttons reach their callbacks through the virtual table, as the shops'

@@ -293,8 +293,7 @@ engine::Sprite* Title::addPicture(engine::Sprite* frame, const std::string& pict
     if (!sprite) {
         return nullptr;
     }
-    Dialog::placeIn(sprite.get(), frame, fx, fy);
-    frame->addChild(sprite.get());
+    Dialog::addAt(frame, sprite.get(), fx, fy);
     return sprite.get();
 }
 
