@@ -16,6 +16,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
 #include "progression/DialogFit.h"
+#include "progression/GameLife.h"
 #include "shop/ItemshopLayer.h"
 
 using engine::Director;
@@ -124,16 +125,9 @@ void GameScene::daialogContinue() {
 }
 
 void GameScene::showSoulShortage() {
-    engine::RefPtr<engine::Sprite> notice = Dialog::createPicture("daialog_frame_04.png");
-    if (!notice) {
-        return;
+    if (engine::RefPtr<engine::Sprite> notice = GameLife::createShortageNotice()) {
+        addChild(notice.get(), kZSoulNotice);
     }
-    notice->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
-    auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
-                                         "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::addAt(notice.get(), text.get(), 0.5f, 0.5f);
-    addChild(notice.get(), kZSoulNotice);
-    notice->runAction(Animation::bombGetAnimation(notice.get()));
 }
 
 void GameScene::buttonContinue(engine::Ref* /*sender*/) {

@@ -19,6 +19,7 @@
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Sprite.h"
 #include "progression/DialogFit.h"
+#include "progression/GameLife.h"
 #include "shop/ItemshopLayer.h"
 
 namespace {
@@ -418,16 +419,9 @@ void BombShopLayer::bombPurchase() {
 }
 
 void BombShopLayer::toastShortOfSoul() {
-    const engine::Size win = window();
-    auto toast = Dialog::createPicture("daialog_frame_04.png");
-    if (!toast) {
-        return;
+    if (engine::RefPtr<engine::Sprite> toast = GameLife::createShortageNotice()) {
+        addChild(toast.get(), kPopupZ);
     }
-    toast->setPosition(win.width * 0.5f, win.height * 0.5f);
-    addAt(toast.get(), label("少女魂が不足しています。\n少女魂を購入して下さい。", kFont, 48).get(), 0.5f,
-          0.5f);
-    addChild(toast.get(), kPopupZ);
-    toast->runAction(Animation::bombGetAnimation(toast.get()));
 }
 
 void BombShopLayer::soulPurchase() {
