@@ -264,25 +264,12 @@ GameLife::RefillDialog GameLife::createRefillDialog(engine::MenuItem::Callback s
         Dialog::addAt(frame.get(), question.get(), 0.5f, 0.25f);
     }
 
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    const struct {
-        const char* picture;
-        engine::MenuItem::Callback* callback;
-        float fx, fy;
-    } buttons[] = {
-        {"button_shop_soul.png", &soulShop, 0.5f, 0.4f},
-        {"button_yes.png", &yes, 0.25f, 0.15f},
-        {"button_no.png", &no, 0.75f, 0.15f},
-    };
-    for (const auto& button : buttons) {
-        if (auto item = Dialog::createButton(button.picture, std::move(*button.callback))) {
-            Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
-            menu->addChild(item.get());
-        }
-    }
-    frame->addChild(menu.get());
-    dialog.menu = menu.get();
+    dialog.menu =
+        Dialog::addButtons(frame.get(), {
+                                            {"button_shop_soul.png", 0.5f, 0.4f, std::move(soulShop)},
+                                            {"button_yes.png", 0.25f, 0.15f, std::move(yes)},
+                                            {"button_no.png", 0.75f, 0.15f, std::move(no)},
+                                        });
     return dialog;
 }
 

@@ -94,30 +94,18 @@ void GameScene::daialogContinue() {
         soulCountLabel = souls.get();
     }
 
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    if (auto shop = Dialog::createButton("button_shop_soul.png",
-                                         [this](engine::Ref* sender) { buttonSoulPurchase(sender); })) {
-        Dialog::placeIn(shop.get(), frame.get(), 0.5f, 0.4f);
-        menu->addChild(shop.get());
-    }
     auto question =
         engine::LabelTTF::create("コンティニューしますか？", "HiraKakuProN-W6", TextSize::forBase(48));
     question->setColor(engine::Color3B{255, 255, 0});
     Dialog::addAt(frame.get(), question.get(), 0.5f, 0.25f);
-    if (auto yes =
-            Dialog::createButton("button_yes.png", [this](engine::Ref* sender) { buttonContinue(sender); })) {
-        Dialog::placeIn(yes.get(), frame.get(), 0.27f, 0.12f);
-        yes->setTag(kTagContinueYes);
-        menu->addChild(yes.get());
-    }
-    if (auto no = Dialog::createButton("button_no.png",
-                                       [this](engine::Ref* sender) { buttonDismissCallback(sender); })) {
-        Dialog::placeIn(no.get(), frame.get(), 0.73f, 0.12f);
-        menu->addChild(no.get());
-    }
-    frame->addChild(menu.get());
-    continueMenu = menu.get();
+    continueMenu = Dialog::addButtons(
+        frame.get(),
+        {
+            {"button_shop_soul.png", 0.5f, 0.4f, [this](engine::Ref* sender) { buttonSoulPurchase(sender); }},
+            {"button_yes.png", 0.27f, 0.12f, [this](engine::Ref* sender) { buttonContinue(sender); },
+             kTagContinueYes},
+            {"button_no.png", 0.73f, 0.12f, [this](engine::Ref* sender) { buttonDismissCallback(sender); }},
+        });
 
     if (resultMenu) {
         resultMenu->setEnabled(false);

@@ -43,26 +43,15 @@ void GameScene::buttonItemshopCallback(engine::Ref* /*sender*/) {
         }
         // The three buttons reach their callbacks through the virtual table, as the shops'
         // subclasses expect.
-        const struct {
-            const char* picture;
-            float fx, fy;
-            void (GameScene::*action)(engine::Ref*);
-        } buttons[] = {
-            {"button_dismiss.png", 0.88f, 0.88f, &GameScene::buttonItemshopCloseCallback},
-            {"button_shop_soul.png", 0.5f, 0.5f, &GameScene::buttonPurchaseSoulCallback},
-            {"button_shop_bomb.png", 0.5f, 0.25f, &GameScene::buttonPurchaseBombCallback},
-        };
-        auto menu = engine::Menu::create();
-        menu->setPosition(0, 0);
-        for (const auto& button : buttons) {
-            const auto action = button.action;
-            if (auto item = Dialog::createButton(
-                    button.picture, [this, action](engine::Ref* sender) { (this->*action)(sender); })) {
-                Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
-                menu->addChild(item.get());
-            }
-        }
-        frame->addChild(menu.get());
+        Dialog::addButtons(frame.get(),
+                           {
+                               {"button_dismiss.png", 0.88f, 0.88f,
+                                [this](engine::Ref* sender) { buttonItemshopCloseCallback(sender); }},
+                               {"button_shop_soul.png", 0.5f, 0.5f,
+                                [this](engine::Ref* sender) { buttonPurchaseSoulCallback(sender); }},
+                               {"button_shop_bomb.png", 0.5f, 0.25f,
+                                [this](engine::Ref* sender) { buttonPurchaseBombCallback(sender); }},
+                           });
     }
     GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "shop", 1);
 }

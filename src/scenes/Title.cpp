@@ -303,18 +303,13 @@ engine::Menu* Title::addButtons(engine::Sprite* frame, const std::vector<Button>
             addPicture(frame, "fuse_02.png", button.fx, button.fy);
         }
     }
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
+    std::vector<Dialog::Button> items;
     for (const Button& button : buttons) {
         auto callback = button.callback;
-        if (auto item = Dialog::createButton(
-                button.picture, [this, callback](engine::Ref* sender) { (this->*callback)(sender); })) {
-            Dialog::placeIn(item.get(), frame, button.fx, button.fy);
-            menu->addChild(item.get(), 0, button.tag);
-        }
+        items.push_back({button.picture, button.fx, button.fy,
+                         [this, callback](engine::Ref* sender) { (this->*callback)(sender); }, button.tag});
     }
-    frame->addChild(menu.get());
-    return menu.get();
+    return Dialog::addButtons(frame, std::move(items));
 }
 
 void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::Node*)) {
