@@ -5,6 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
+#include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
@@ -59,6 +60,19 @@ void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z)
     }
     placeIn(child, parent, fx, fy);
     parent->addChild(child, z);
+}
+
+engine::Menu* addButtons(engine::Node* frame, std::vector<Button> buttons, int z, int tag) {
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    for (Button& button : buttons) {
+        if (auto item = createButton(button.picture, std::move(button.callback))) {
+            placeIn(item.get(), frame, button.fx, button.fy);
+            menu->addChild(item.get(), 0, button.tag);
+        }
+    }
+    frame->addChild(menu.get(), z, tag);
+    return menu.get();
 }
 
 void playButtonSound(bool soundOn) {

@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/MenuItem.h"
+#include "engine/core/Node.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
 class LayerColor;
+class Menu;
 class MenuItemSprite;
 class Node;
 class Sprite;
@@ -41,6 +44,20 @@ void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy)
 // Places `child` so and adds it to `parent` (which then owns it) at z-order `z`. Does nothing when
 // either is null: a missing picture was reported when it was asked for.
 void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z = 0);
+
+// One button of a dialog: its picture, its place at fractions of the frame, what it calls (with
+// the item as sender), and the item's tag.
+struct Button {
+    std::string picture;
+    float fx, fy;
+    engine::MenuItem::Callback callback;
+    int tag = engine::kInvalidTag;
+};
+// One menu at `frame`'s origin holding `buttons` at their places (a button whose picture is
+// missing is left out), added to `frame` (which owns it) at z-order `z` with `tag`. Returns the
+// menu, for the caller to switch on and off.
+engine::Menu* addButtons(engine::Node* frame, std::vector<Button> buttons, int z = 0,
+                         int tag = engine::kInvalidTag);
 
 // The button sound every screen plays on a press, when the player has the sound on.
 void playButtonSound(bool soundOn);

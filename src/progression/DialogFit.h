@@ -1,12 +1,9 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
 
-namespace engine {
-class Node;
-}  // namespace engine
-
-// The end-of-battle frames are drawn for tall phones; on a window too short for them (640 × 960)
+// The dialog frames are drawn for tall phones; on a window too short for them (640 × 960)
 // they would run off the top or cover each other's buttons. Such a frame is shown smaller, in a
 // holder node of its own; where it fits, nothing changes.
 namespace DialogFit {
@@ -25,5 +22,16 @@ float offerScale(float windowHeight);
 // Adds `frame` to `parent` centred at `at`: directly when `scale` is 1, else in a holder scaled
 // by `scale` (owned by `parent`, like the frame by the holder).
 void addFrame(engine::Node* parent, engine::Node* frame, engine::Vec2 at, float scale);
+
+// Adds `frame` to `parent` centred at `at`, shrunk (in a holder) as far as it must be to stay
+// kMargin inside the window's top and bottom. The node added to `parent` is returned: the frame
+// itself where it fits, else its holder; it gets `tag` (a frame added directly keeps its own tag
+// for kInvalidTag). Null when either is null.
+engine::Node* addOnScreen(engine::Node* parent, engine::Node* frame, engine::Vec2 at,
+                          int tag = engine::kInvalidTag);
+
+// The frame of a node that addFrame or addOnScreen added: the node itself, or the one child of its
+// holder. Null for null.
+engine::Node* frameIn(engine::Node* shown);
 
 }  // namespace DialogFit

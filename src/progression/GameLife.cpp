@@ -17,6 +17,7 @@
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
+#include "progression/DialogFit.h"
 
 namespace {
 
@@ -237,56 +238,38 @@ GameLife::RefillDialog GameLife::createRefillDialog(engine::MenuItem::Callback s
     if (!frame) {
         return dialog;
     }
-    frame->setPosition(0.5f * win.width, 0.55f * win.height);
-    dialog.layer->addChild(frame.get());
+    // Drawn for a tall window: on a short one (640 x 960) the frame is shown smaller to stay whole.
+    DialogFit::addOnScreen(dialog.layer.get(), frame.get(), {0.5f * win.width, 0.55f * win.height});
     dialog.frame = frame.get();
 
     if (auto heading = Dialog::createPicture("text_heart.png")) {
-        Dialog::placeIn(heading.get(), frame.get(), 0.5f, 0.85f);
-        frame->addChild(heading.get());
+        Dialog::addAt(frame.get(), heading.get(), 0.5f, 0.85f);
     }
     if (auto text = engine::LabelTTF::create("少女魂 ３個 を使用してハートを\n全回復することができます。",
                                              "HiraKakuProN-W6", TextSize::forBase(48))) {
-        Dialog::placeIn(text.get(), frame.get(), 0.5f, 0.7f);
-        frame->addChild(text.get());
+        Dialog::addAt(frame.get(), text.get(), 0.5f, 0.7f);
     }
     if (auto plate = Dialog::createPicture("label_soul.png")) {
-        Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
-        frame->addChild(plate.get());
+        Dialog::addAt(frame.get(), plate.get(), 0.5f, 0.55f);
         if (auto souls = engine::LabelTTF::create(std::to_string(SavedState::get(SavedState::soulKey)),
                                                   "arial", TextSize::forBase(48 * 1.2f))) {
             souls->setColor(engine::Color3B{255, 255, 255});
-            Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
-            plate->addChild(souls.get());
+            Dialog::addAt(plate.get(), souls.get(), 0.75f, 0.5f);
             dialog.soulCountLabel = souls.get();
         }
     }
     if (auto question =
             engine::LabelTTF::create("ハートを全回復しますか？", "HiraKakuProN-W6", TextSize::forBase(48))) {
         question->setColor(engine::Color3B{255, 255, 0});
-        Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
-        frame->addChild(question.get());
+        Dialog::addAt(frame.get(), question.get(), 0.5f, 0.25f);
     }
 
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    const struct {
-        const char* picture;
-        engine::MenuItem::Callback* callback;
-        float fx, fy;
-    } buttons[] = {
-        {"button_shop_soul.png", &soulShop, 0.5f, 0.4f},
-        {"button_yes.png", &yes, 0.25f, 0.15f},
-        {"button_no.png", &no, 0.75f, 0.15f},
-    };
-    for (const auto& button : buttons) {
-        if (auto item = Dialog::createButton(button.picture, std::move(*button.callback))) {
-            Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
-            menu->addChild(item.get());
-        }
-    }
-    frame->addChild(menu.get());
-    dialog.menu = menu.get();
+    dialog.menu =
+        Dialog::addButtons(frame.get(), {
+                                            {"button_shop_soul.png", 0.5f, 0.4f, std::move(soulShop)},
+                                            {"button_yes.png", 0.25f, 0.15f, std::move(yes)},
+                                            {"button_no.png", 0.75f, 0.15f, std::move(no)},
+                                        });
     return dialog;
 }
 
@@ -299,8 +282,7 @@ engine::RefPtr<engine::Sprite> GameLife::createShortageNotice() {
     notice->setPosition(0.5f * win.width, 0.5f * win.height);
     if (auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
                                              "HiraKakuProN-W6", TextSize::forBase(48))) {
-        Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
-        notice->addChild(text.get());
+        Dialog::addAt(notice.get(), text.get(), 0.5f, 0.5f);
     }
     notice->runAction(Animation::bombGetAnimation(notice.get()));
     return notice;

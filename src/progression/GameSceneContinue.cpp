@@ -16,6 +16,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
 #include "progression/DialogFit.h"
+#include "progression/GameLife.h"
 #include "shop/ItemshopLayer.h"
 
 using engine::Director;
@@ -78,50 +79,33 @@ void GameScene::daialogContinue() {
                         DialogFit::offerScale(winSize.height));
 
     if (auto title = Dialog::createPicture("text_continue.png")) {
-        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.87f);
-        frame->addChild(title.get());
+        Dialog::addAt(frame.get(), title.get(), 0.5f, 0.87f);
     }
     char offer[160];
     std::snprintf(offer, sizeof offer, "少女魂 %d個 を使用してコンティ\nニューすることができます。",
                   continueCost);
     auto text = engine::LabelTTF::create(offer, "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(text.get(), frame.get(), 0.5f, 0.7f);
-    frame->addChild(text.get());
+    Dialog::addAt(frame.get(), text.get(), 0.5f, 0.7f);
     if (auto plate = Dialog::createPicture("label_soul.png")) {
-        Dialog::placeIn(plate.get(), frame.get(), 0.5f, 0.55f);
-        frame->addChild(plate.get());
+        Dialog::addAt(frame.get(), plate.get(), 0.5f, 0.55f);
         auto souls = engine::LabelTTF::create(storedSouls(), "arial", TextSize::forBase(48 * 1.2f));
         souls->setColor(engine::Color3B{255, 255, 255});
-        Dialog::placeIn(souls.get(), plate.get(), 0.75f, 0.5f);
-        plate->addChild(souls.get());
+        Dialog::addAt(plate.get(), souls.get(), 0.75f, 0.5f);
         soulCountLabel = souls.get();
     }
 
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    if (auto shop = Dialog::createButton("button_shop_soul.png",
-                                         [this](engine::Ref* sender) { buttonSoulPurchase(sender); })) {
-        Dialog::placeIn(shop.get(), frame.get(), 0.5f, 0.4f);
-        menu->addChild(shop.get());
-    }
     auto question =
         engine::LabelTTF::create("コンティニューしますか？", "HiraKakuProN-W6", TextSize::forBase(48));
     question->setColor(engine::Color3B{255, 255, 0});
-    Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.25f);
-    frame->addChild(question.get());
-    if (auto yes =
-            Dialog::createButton("button_yes.png", [this](engine::Ref* sender) { buttonContinue(sender); })) {
-        Dialog::placeIn(yes.get(), frame.get(), 0.27f, 0.12f);
-        yes->setTag(kTagContinueYes);
-        menu->addChild(yes.get());
-    }
-    if (auto no = Dialog::createButton("button_no.png",
-                                       [this](engine::Ref* sender) { buttonDismissCallback(sender); })) {
-        Dialog::placeIn(no.get(), frame.get(), 0.73f, 0.12f);
-        menu->addChild(no.get());
-    }
-    frame->addChild(menu.get());
-    continueMenu = menu.get();
+    Dialog::addAt(frame.get(), question.get(), 0.5f, 0.25f);
+    continueMenu = Dialog::addButtons(
+        frame.get(),
+        {
+            {"button_shop_soul.png", 0.5f, 0.4f, [this](engine::Ref* sender) { buttonSoulPurchase(sender); }},
+            {"button_yes.png", 0.27f, 0.12f, [this](engine::Ref* sender) { buttonContinue(sender); },
+             kTagContinueYes},
+            {"button_no.png", 0.73f, 0.12f, [this](engine::Ref* sender) { buttonDismissCallback(sender); }},
+        });
 
     if (resultMenu) {
         resultMenu->setEnabled(false);
@@ -129,17 +113,9 @@ void GameScene::daialogContinue() {
 }
 
 void GameScene::showSoulShortage() {
-    engine::RefPtr<engine::Sprite> notice = Dialog::createPicture("daialog_frame_04.png");
-    if (!notice) {
-        return;
+    if (engine::RefPtr<engine::Sprite> notice = GameLife::createShortageNotice()) {
+        addChild(notice.get(), kZSoulNotice);
     }
-    notice->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
-    auto text = engine::LabelTTF::create("少女魂が不足しています。\n少女魂を購入して下さい。",
-                                         "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(text.get(), notice.get(), 0.5f, 0.5f);
-    notice->addChild(text.get());
-    addChild(notice.get(), kZSoulNotice);
-    notice->runAction(Animation::bombGetAnimation(notice.get()));
 }
 
 void GameScene::buttonContinue(engine::Ref* /*sender*/) {

@@ -33,8 +33,7 @@ void GameScene::loadGameLife() {
     // goes on the battle layer so the hearts still count.
     engine::Node* parent = resultFrame ? static_cast<engine::Node*>(resultFrame.get()) : this;
     if (auto heart = GameLife::createPicture(kVariant, "heart.png")) {
-        Dialog::placeIn(heart.get(), parent, 0.5f, 0.94f);
-        parent->addChild(heart.get());
+        Dialog::addAt(parent, heart.get(), 0.5f, 0.94f);
         heartIcon = heart.get();
     }
     const GameLife::Hearts hearts = GameLife::read(kVariant);
@@ -43,21 +42,18 @@ void GameScene::loadGameLife() {
     const long long elapsed = GameLife::elapsedSinceSave();
 
     if (auto label = engine::LabelBMFont::create(GameLife::countText(lifeCount), "number_heart.fnt")) {
-        Dialog::placeIn(label.get(), parent, 0.65f, 0.935f);
-        parent->addChild(label.get(), 13);
+        Dialog::addAt(parent, label.get(), 0.65f, 0.935f, 13);
         heartCountLabel = label.get();
     }
     const float digitX[4] = {0.79f, 0.83f, 0.91f, 0.95f};
     for (size_t i = 0; i < timerDigitLabels.size(); ++i) {
         if (auto digit = engine::LabelBMFont::create("", "number_score.fnt")) {
-            Dialog::placeIn(digit.get(), parent, digitX[i], 0.94f);
-            parent->addChild(digit.get(), 13);
+            Dialog::addAt(parent, digit.get(), digitX[i], 0.94f, 13);
             timerDigitLabels[i] = digit.get();
         }
     }
     if (auto colon = engine::LabelBMFont::create(":", "number_score.fnt")) {
-        Dialog::placeIn(colon.get(), parent, 0.87f, 0.94f);
-        parent->addChild(colon.get(), 13);
+        Dialog::addAt(parent, colon.get(), 0.87f, 0.94f, 13);
         timerColonLabel = colon.get();
     }
     if (auto full = GameLife::createPicture(kVariant, "text_full.png")) {

@@ -23,21 +23,6 @@ constexpr int kZRetireTexts = 13;
 // The pause dialog's menu, on its frame: the retire question covers its buttons.
 constexpr int kTagPauseButtons = 1;
 
-// A button at fractions of `frame`'s size, with a fuse drawn under it when `fuse` is set.
-void addButton(engine::Menu* menu, engine::Node* frame, const char* picture, float fx, float fy,
-               engine::MenuItem::Callback callback, bool fuse) {
-    if (fuse) {
-        if (auto line = Dialog::createPicture("fuse_02.png")) {
-            Dialog::placeIn(line.get(), frame, fx, fy);
-            frame->addChild(line.get());
-        }
-    }
-    if (auto item = Dialog::createButton(picture, std::move(callback))) {
-        Dialog::placeIn(item.get(), frame, fx, fy);
-        menu->addChild(item.get());
-    }
-}
-
 }  // namespace
 
 void GameScene::freezeField(bool frozen) {
@@ -87,18 +72,20 @@ void GameScene::buttonPauseCallback(engine::Ref* /*sender*/) {
     frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
     dim->addChild(frame.get());
     if (auto title = Dialog::createPicture("text_pause.png")) {
-        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.85f);
-        frame->addChild(title.get());
+        Dialog::addAt(frame.get(), title.get(), 0.5f, 0.85f);
     }
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    addButton(
-        menu.get(), frame.get(), "button_resume.png", 0.5f, 0.55f,
-        [this](engine::Ref* sender) { buttonResumeCallback(sender); }, true);
-    addButton(
-        menu.get(), frame.get(), "button_retired.png", 0.5f, 0.3f,
-        [this](engine::Ref* sender) { buttonRetiredCallback(sender); }, true);
-    frame->addChild(menu.get(), 0, kTagPauseButtons);
+    // The fuses run behind the buttons, on the frame.
+    for (float fy : {0.55f, 0.3f}) {
+        Dialog::addAt(frame.get(), Dialog::createPicture("fuse_02.png").get(), 0.5f, fy);
+    }
+    Dialog::addButtons(
+        frame.get(),
+        {
+            {"button_resume.png", 0.5f, 0.55f, [this](engine::Ref* sender) { buttonResumeCallback(sender); }},
+            {"button_retired.png", 0.5f, 0.3f,
+             [this](engine::Ref* sender) { buttonRetiredCallback(sender); }},
+        },
+        0, kTagPauseButtons);
 }
 
 void GameScene::buttonResumeCallback(engine::Ref* /*sender*/) {
@@ -142,21 +129,16 @@ void GameScene::buttonRetiredCallback(engine::Ref* /*sender*/) {
 
     auto question =
         engine::LabelTTF::create("ゲームを終了します", "HiraKakuProN-W6", TextSize::forBase(48 * 1.5f));
-    Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.8f);
-    frame->addChild(question.get(), kZRetireTexts);
+    Dialog::addAt(frame.get(), question.get(), 0.5f, 0.8f, kZRetireTexts);
     auto sure = engine::LabelTTF::create("よろしいですか？", "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(sure.get(), frame.get(), 0.5f, 0.55f);
-    frame->addChild(sure.get(), kZRetireTexts);
+    Dialog::addAt(frame.get(), sure.get(), 0.5f, 0.55f, kZRetireTexts);
 
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    addButton(
-        menu.get(), frame.get(), "button_yes.png", 0.25f, 0.25f,
-        [this](engine::Ref* sender) { buttonExitCallback(sender); }, false);
-    addButton(
-        menu.get(), frame.get(), "button_no.png", 0.75f, 0.25f,
-        [this](engine::Ref* sender) { buttonCancelCallback(sender); }, false);
-    frame->addChild(menu.get());
+    Dialog::addButtons(
+        frame.get(),
+        {
+            {"button_yes.png", 0.25f, 0.25f, [this](engine::Ref* sender) { buttonExitCallback(sender); }},
+            {"button_no.png", 0.75f, 0.25f, [this](engine::Ref* sender) { buttonCancelCallback(sender); }},
+        });
 }
 
 void GameScene::buttonCancelCallback(engine::Ref* /*sender*/) {

@@ -112,10 +112,8 @@ void GameScene::daialogQuest() {
                                       : kGeneralTipTexts[draw % kGeneralTipTexts.size()];
     }
     if (auto title = Dialog::createPicture(achieved ? "text_quest.png" : "text_tips.png")) {
-        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.7f);
-        frame->addChild(title.get());
+        Dialog::addAt(frame.get(), title.get(), 0.5f, 0.7f);
     }
     auto label = engine::LabelTTF::create(text, "HiraKakuProN-W6", TextSize::forBase(48));
-    Dialog::placeIn(label.get(), frame.get(), 0.5f, achieved ? 0.35f : 0.3f);
-    frame->addChild(label.get());
+    Dialog::addAt(frame.get(), label.get(), 0.5f, achieved ? 0.35f : 0.3f);
 }

@@ -57,8 +57,7 @@ engine::Sprite* addPicture(engine::Node* parent, const char* name, float fx, flo
 void addPlateNumber(engine::Node* plate, const std::string& text) {
     auto label = engine::LabelTTF::create(text, "arial", TextSize::forBase(48 * 1.2f));
     label->setColor(engine::Color3B{255, 255, 255});
-    Dialog::placeIn(label.get(), plate, 0.75f, 0.5f);
-    plate->addChild(label.get());
+    Dialog::addAt(plate, label.get(), 0.75f, 0.5f);
 }
 
 std::string shareText(int score, int maxCombo) {
@@ -105,9 +104,7 @@ void GameScene::daialogResult() {
         return;
     }
     const float centreY = (h >= kTallWindow ? 0.6f : 0.55f) * h;
-    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
-                                              h - DialogFit::kMargin);
-    DialogFit::addFrame(dim.get(), frame.get(), {0.5f * w, centreY}, fit);
+    DialogFit::addOnScreen(dim.get(), frame.get(), {0.5f * w, centreY});
     resultFrame = frame.get();
 
     // Only a better score is a record; written at once so that closing the game keeps it.
@@ -135,31 +132,19 @@ void GameScene::daialogResult() {
     addPicture(frame.get(), "fuse_02.png", 0.5f, 0.25f);
     addPicture(frame.get(), "fuse_01.png", 0.5f, 0.1f);
 
-    const struct {
-        const char* picture;
-        float fx, fy;
-        void (GameScene::*action)(engine::Ref*);
-    } buttons[] = {
-        {"button_top.png", 0.27f, 0.4f, &GameScene::buttonTopCallback},
-        {"button_retry.png", 0.73f, 0.4f, &GameScene::buttonRetry},
-        {"button_shop_menu.png", 0.5f, 0.25f, &GameScene::buttonItemshopCallback},
-        {"button_line.png", 0.15f, 0.1f, &GameScene::buttonLineCallback},
-        {"button_twitter.png", 0.4f, 0.1f, &GameScene::buttonTwitterCallback},
-        {"button_review.png", 0.75f, 0.1f, &GameScene::buttonReviewCallback},
-    };
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    for (const auto& button : buttons) {
-        const auto action = button.action;
-        auto item = Dialog::createButton(button.picture,
-                                         [this, action](engine::Ref* sender) { (this->*action)(sender); });
-        if (item) {
-            Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
-            menu->addChild(item.get());
-        }
-    }
-    frame->addChild(menu.get(), kZResultMenu, kTagResultMenu);
-    resultMenu = menu.get();
+    resultMenu = Dialog::addButtons(
+        frame.get(),
+        {
+            {"button_top.png", 0.27f, 0.4f, [this](engine::Ref* sender) { buttonTopCallback(sender); }},
+            {"button_retry.png", 0.73f, 0.4f, [this](engine::Ref* sender) { buttonRetry(sender); }},
+            {"button_shop_menu.png", 0.5f, 0.25f,
+             [this](engine::Ref* sender) { buttonItemshopCallback(sender); }},
+            {"button_line.png", 0.15f, 0.1f, [this](engine::Ref* sender) { buttonLineCallback(sender); }},
+            {"button_twitter.png", 0.4f, 0.1f,
+             [this](engine::Ref* sender) { buttonTwitterCallback(sender); }},
+            {"button_review.png", 0.75f, 0.1f, [this](engine::Ref* sender) { buttonReviewCallback(sender); }},
+        },
+        kZResultMenu, kTagResultMenu);
 
     // A lost network loses these scores for the board: nothing is queued for later.
     if (checkNetwork(true, "ネットワークを有効にすると\nスコアを記録することができます。")) {

@@ -34,37 +34,24 @@ void GameScene::buttonItemshopCallback(engine::Ref* /*sender*/) {
         frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
         dim->addChild(frame.get(), 0, kTagShopMenuFrame);
         if (auto title = Dialog::createPicture("text_shop_menu.png")) {
-            Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.72f);
-            frame->addChild(title.get());
+            Dialog::addAt(frame.get(), title.get(), 0.5f, 0.72f);
         }
         for (float fy : {0.5f, 0.25f}) {
             if (auto fuse = Dialog::createPicture("fuse_02.png")) {
-                Dialog::placeIn(fuse.get(), frame.get(), 0.5f, fy);
-                frame->addChild(fuse.get());
+                Dialog::addAt(frame.get(), fuse.get(), 0.5f, fy);
             }
         }
         // The three buttons reach their callbacks through the virtual table, as the shops'
         // subclasses expect.
-        const struct {
-            const char* picture;
-            float fx, fy;
-            void (GameScene::*action)(engine::Ref*);
-        } buttons[] = {
-            {"button_dismiss.png", 0.88f, 0.88f, &GameScene::buttonItemshopCloseCallback},
-            {"button_shop_soul.png", 0.5f, 0.5f, &GameScene::buttonPurchaseSoulCallback},
-            {"button_shop_bomb.png", 0.5f, 0.25f, &GameScene::buttonPurchaseBombCallback},
-        };
-        auto menu = engine::Menu::create();
-        menu->setPosition(0, 0);
-        for (const auto& button : buttons) {
-            const auto action = button.action;
-            if (auto item = Dialog::createButton(
-                    button.picture, [this, action](engine::Ref* sender) { (this->*action)(sender); })) {
-                Dialog::placeIn(item.get(), frame.get(), button.fx, button.fy);
-                menu->addChild(item.get());
-            }
-        }
-        frame->addChild(menu.get());
+        Dialog::addButtons(frame.get(),
+                           {
+                               {"button_dismiss.png", 0.88f, 0.88f,
+                                [this](engine::Ref* sender) { buttonItemshopCloseCallback(sender); }},
+                               {"button_shop_soul.png", 0.5f, 0.5f,
+                                [this](engine::Ref* sender) { buttonPurchaseSoulCallback(sender); }},
+                               {"button_shop_bomb.png", 0.5f, 0.25f,
+                                [this](engine::Ref* sender) { buttonPurchaseBombCallback(sender); }},
+                           });
     }
     GoogleAnalyticsTracker::sendEvent("GameScene", "Button", "shop", 1);
 }

@@ -20,6 +20,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
+#include "progression/DialogFit.h"
 #include "scenes/Title.h"
 
 using engine::Director;
@@ -118,7 +119,9 @@ void Title::loginBonus() {
 void Title::buttonLoginBounsCallback(engine::Ref* /*sender*/) {
     engine::LayerColor* layer = dialogLayer.get();
     auto* frame =
-        layer != nullptr ? dynamic_cast<engine::Sprite*>(layer->getChildByTag(kTagDialogFrame)) : nullptr;
+        layer != nullptr
+            ? dynamic_cast<engine::Sprite*>(DialogFit::frameIn(layer->getChildByTag(kTagDialogFrame)))
+            : nullptr;
     if (frame == nullptr) {
         return;
     }

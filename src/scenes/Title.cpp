@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/WallClock.h"
+#include "progression/DialogFit.h"
 #include "scenes/Splash.h"
 
 using engine::Director;
@@ -280,8 +281,8 @@ engine::Sprite* Title::openDialog(engine::WeakRef<engine::LayerColor>& slot, int
     }
     engine::RefPtr<engine::LayerColor> layer = Dialog::createDimLayer();
     const engine::Size win = Director::instance()->winSize();
-    frame->setPosition(fx * win.width, fy * win.height);
-    layer->addChild(frame.get(), 0, frameTag);
+    // Drawn for a tall window: on a short one (640 x 960) the frame is shown smaller to stay whole.
+    DialogFit::addOnScreen(layer.get(), frame.get(), {fx * win.width, fy * win.height}, frameTag);
     addChild(layer.get(), z, tag);
     slot = layer.get();
     return frame.get();
@@ -292,8 +293,7 @@ engine::Sprite* Title::addPicture(engine::Sprite* frame, const std::string& pict
     if (!sprite) {
         return nullptr;
     }
-    Dialog::placeIn(sprite.get(), frame, fx, fy);
-    frame->addChild(sprite.get());
+    Dialog::addAt(frame, sprite.get(), fx, fy);
     return sprite.get();
 }
 
@@ -303,24 +303,21 @@ engine::Menu* Title::addButtons(engine::Sprite* frame, const std::vector<Button>
             addPicture(frame, "fuse_02.png", button.fx, button.fy);
         }
     }
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
+    std::vector<Dialog::Button> items;
     for (const Button& button : buttons) {
         auto callback = button.callback;
-        if (auto item = Dialog::createButton(
-                button.picture, [this, callback](engine::Ref* sender) { (this->*callback)(sender); })) {
-            Dialog::placeIn(item.get(), frame, button.fx, button.fy);
-            menu->addChild(item.get(), 0, button.tag);
-        }
+        items.push_back({button.picture, button.fx, button.fy,
+                         [this, callback](engine::Ref* sender) { (this->*callback)(sender); }, button.tag});
     }
-    frame->addChild(menu.get());
-    return menu.get();
+    return Dialog::addButtons(frame, std::move(items));
 }
 
 void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::Node*)) {
-    // A dimming layer holds its frame and nothing else.
-    engine::Node* frame =
+    // A dimming layer holds its frame, or the holder that shrinks it, and nothing else; the holder
+    // is what shrinks away, so the take-down finds the layer as its parent either way.
+    engine::Node* shown =
         layer != nullptr && !layer->children().empty() ? layer->children().front() : nullptr;
+    engine::Node* frame = DialogFit::frameIn(shown);
     if (frame == nullptr) {
         takeDownLayer(layer);
         enableMenuIfNoDialog();
@@ -334,7 +331,8 @@ void Title::closeDialog(engine::LayerColor* layer, void (Title::*then)(engine::N
         }
     }
     frame->stopAllActions();
-    frame->runAction(
+    shown->stopAllActions();
+    shown->runAction(
         Animation2::popCloseAnimation(this, [this, then](engine::Node* shrunk) { (this->*then)(shrunk); }));
 }
 

@@ -139,8 +139,10 @@ public:
 private:
     // Shared steps of the title's dialogs (src/scenes/Title.cpp).
     // A new dimming layer added to the title at `z` with `tag`, holding a frame of `picture` at
-    // (fx, fy) of the window with `frameTag` that pops up. The layer goes into `slot`; returns the
-    // frame (not owned), or null when the picture is missing, in which case no dialog is left.
+    // (fx, fy) of the window with `frameTag` that pops up (on a window too short for it, shrunk in
+    // a holder that carries `frameTag`: see DialogFit::addOnScreen). The layer goes into `slot`;
+    // returns the frame (not owned), or null when the picture is missing, in which case no dialog
+    // is left.
     engine::Sprite* openDialog(engine::WeakRef<engine::LayerColor>& slot, int z, int tag,
                                const std::string& picture, float fx, float fy, int frameTag);
     struct Button {

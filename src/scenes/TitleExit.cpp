@@ -26,8 +26,7 @@ void Title::buttonExitCallback(engine::Ref* /*sender*/) {
     for (const auto& line : lines) {
         if (auto label =
                 engine::LabelTTF::create(line.text, "HiraKakuProN-W6", TextSize::forBase(line.baseSize))) {
-            Dialog::placeIn(label.get(), frame, 0.5f, line.fy);
-            frame->addChild(label.get());
+            Dialog::addAt(frame, label.get(), 0.5f, line.fy);
         }
     }
     addButtons(frame, {

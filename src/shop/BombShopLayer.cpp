@@ -19,6 +19,7 @@
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Sprite.h"
 #include "progression/DialogFit.h"
+#include "progression/GameLife.h"
 #include "shop/ItemshopLayer.h"
 
 namespace {
@@ -161,18 +162,14 @@ void BombShopLayer::initView() {
     if (!frame) {
         return;
     }
-    frame->setPosition(win.width * 0.5f, win.height * 0.54f);
     const engine::Size fs = frame->contentSize();
     // The frame is drawn for a 1280-point-high window. On a shorter one (640 x 960) its top edge,
-    // and the dismiss button with it, would leave the window: there it is shrunk to fit instead
-    // of growing to full size.
-    const float fit = fs.height > 0 ? (1.0f - 0.54f) * win.height / (0.5f * fs.height) : 1.0f;
-    if (fit < 1.0f) {
-        frame->setScale(fit);
-    } else {
+    // and the dismiss button with it, would leave the window: there it is shown shrunk instead of
+    // growing to full size.
+    if (DialogFit::addOnScreen(dim.get(), frame.get(), {win.width * 0.5f, win.height * 0.54f}) ==
+        frame.get()) {
         frame->runAction(Animation::popUpAnimation());
     }
-    dim->addChild(frame.get());
 
     auto dismissItems = engine::Menu::create();
     dismissItems->setPosition(0, 0);
@@ -350,9 +347,7 @@ void BombShopLayer::comfirmDaialog() {
     }
     // Drawn for a 1280-point-high window: on a shorter one it pops up in a holder shrunk to fit.
     const float centreY = win.height * 0.53f;
-    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
-                                              win.height - DialogFit::kMargin);
-    DialogFit::addFrame(dim.get(), frame.get(), {win.width * 0.5f, centreY}, fit);
+    DialogFit::addOnScreen(dim.get(), frame.get(), {win.width * 0.5f, centreY});
 
     addAt(frame.get(), Dialog::createPicture(kRows[row].titleImage).get(), 0.5f, 0.9f);
     addAt(frame.get(), label(kPackLabels[column], kFont, 48 * 1.3f, kYellow).get(), 0.75f, 0.83f);
@@ -424,16 +419,9 @@ void BombShopLayer::bombPurchase() {
 }
 
 void BombShopLayer::toastShortOfSoul() {
-    const engine::Size win = window();
-    auto toast = Dialog::createPicture("daialog_frame_04.png");
-    if (!toast) {
-        return;
+    if (engine::RefPtr<engine::Sprite> toast = GameLife::createShortageNotice()) {
+        addChild(toast.get(), kPopupZ);
     }
-    toast->setPosition(win.width * 0.5f, win.height * 0.5f);
-    addAt(toast.get(), label("少女魂が不足しています。\n少女魂を購入して下さい。", kFont, 48).get(), 0.5f,
-          0.5f);
-    addChild(toast.get(), kPopupZ);
-    toast->runAction(Animation::bombGetAnimation(toast.get()));
 }
 
 void BombShopLayer::soulPurchase() {

@@ -59,10 +59,7 @@ using Dialog::addAt;
 // The frames are drawn for a 1280-point-high window; on a shorter one (640 x 960) a frame centred
 // at `centreY` points would run off the window, so it pops up in a holder shrunk to fit instead.
 void addFrame(engine::Node* dim, engine::Sprite* frame, float centreY) {
-    const engine::Size win = window();
-    const float fit = DialogFit::scaleBetween(centreY, frame->contentSize().height, DialogFit::kMargin,
-                                              win.height - DialogFit::kMargin);
-    DialogFit::addFrame(dim, frame, {0.5f * win.width, centreY}, fit);
+    DialogFit::addOnScreen(dim, frame, {0.5f * window().width, centreY});
 }
 
 // The soul plate with the count at (countX, 0.4) of it.
