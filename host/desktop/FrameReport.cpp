@@ -72,6 +72,8 @@ void FrameReport::event(int64_t number, double gameSeconds, const std::string& w
     }
     const SimJson line = {{"event", what}, {"frame", number}, {"game_s", millis(gameSeconds)}};
     *out_ << jsonLine(line) << "\n";
+    // Events are few; a script that watches the file sees each one as it happens.
+    out_->flush();
 }
 
 FrameReport::Summary FrameReport::summary() const {
