@@ -4,6 +4,12 @@
 
 namespace {
 
+#if defined(__linux__)
+constexpr bool kLinuxDevices = true;
+#else
+constexpr bool kLinuxDevices = false;
+#endif
+
 bool anyEntryStartsWith(const std::filesystem::path& folder, const std::string& prefix) {
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
@@ -55,7 +61,15 @@ bool gpuDeviceMayExist(const std::string& devRoot) {
             return true;
         }
     }
+    std::error_code error;
+    if (std::filesystem::exists(root / "dxg", error)) {
+        return true;
+    }
     return anyEntryStartsWith(root / "dri", "renderD");
+}
+
+bool devicesNameTheGpu() {
+    return kLinuxDevices;
 }
 
 bool drawsInSoftware(RendererChoice choice, bool gpuPossible) {

@@ -14,9 +14,12 @@ const char* rendererChoiceName(RendererChoice choice);
 
 // Whether a GPU can drive this machine's windows, judged from the device folder (`devRoot`, "/dev"
 // on a real machine): a DRM render node (dri/renderD*, which every kernel GPU driver that can run
-// GL has) or NVIDIA's own driver (nvidia0 and on). A display-only card (dri/card0 of simpledrm or
-// a virtual framebuffer) has no render node and draws nothing for GL.
+// GL has), NVIDIA's own driver (nvidia0 and on) or WSL's GPU (dxg). A display-only card
+// (dri/card0 of simpledrm or a virtual framebuffer) has no render node and draws nothing for GL.
 bool gpuDeviceMayExist(const std::string& devRoot);
+
+// True where the device folder says whether a GPU exists (Linux); elsewhere auto takes the GPU.
+bool devicesNameTheGpu();
 
 // The choice made: true for the software renderer.
 bool drawsInSoftware(RendererChoice choice, bool gpuPossible);

@@ -351,7 +351,8 @@ engine::SdlRenderer::WindowDrawing windowDrawing(const DesktopOptions& options,
             choice = RendererChoice::automatic;
         }
     }
-    const bool gpuPossible = choice == RendererChoice::automatic ? gpuDeviceMayExist("/dev") : true;
+    const bool gpuPossible =
+        choice != RendererChoice::automatic || !devicesNameTheGpu() || gpuDeviceMayExist("/dev");
     return drawsInSoftware(choice, gpuPossible) ? Drawing::software : Drawing::accelerated;
 }
 

@@ -46,6 +46,8 @@ TEST(RendererChoice, AGpuIsARenderNodeOrAnNvidiaCard) {
         // NVIDIA's control devices come with the driver, also on a machine without the card.
         {{"nvidiactl", "nvidia-modeset"}, false},
         {{"nvidiactl", "nvidia0"}, true},
+        // WSL 2's GPU.
+        {{"dxg"}, true},
     };
     for (const DeviceCase& c : cases) {
         TempDir dev;
