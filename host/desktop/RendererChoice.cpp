@@ -40,18 +40,6 @@ bool parseRendererChoice(const std::string& text, RendererChoice* choice) {
     return true;
 }
 
-const char* rendererChoiceName(RendererChoice choice) {
-    switch (choice) {
-        case RendererChoice::gpu:
-            return "gpu";
-        case RendererChoice::software:
-            return "software";
-        case RendererChoice::automatic:
-            break;
-    }
-    return "auto";
-}
-
 bool gpuDeviceMayExist(const std::string& devRoot) {
     const std::filesystem::path root(devRoot);
     // nvidiactl and nvidia-modeset come with the driver even without a card; nvidia0 is a card.

@@ -10,7 +10,6 @@ enum class RendererChoice { automatic, gpu, software };
 
 // "auto", "gpu" or "software"; false for anything else.
 bool parseRendererChoice(const std::string& text, RendererChoice* choice);
-const char* rendererChoiceName(RendererChoice choice);
 
 // Whether a GPU can drive this machine's windows, judged from the device folder (`devRoot`, "/dev"
 // on a real machine): a DRM render node (dri/renderD*, which every kernel GPU driver that can run

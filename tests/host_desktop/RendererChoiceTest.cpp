@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RendererChoice.h"
@@ -68,10 +69,15 @@ TEST(RendererChoice, AutoFollowsTheDevicesAndAForcedChoiceDoesNot) {
     EXPECT_TRUE(drawsInSoftware(RendererChoice::software, true));
     EXPECT_FALSE(drawsInSoftware(RendererChoice::gpu, false));
 
-    for (const char* name : {"auto", "gpu", "software"}) {
-        RendererChoice choice = RendererChoice::automatic;
+    const std::vector<std::pair<const char*, RendererChoice>> names = {
+        {"auto", RendererChoice::automatic},
+        {"gpu", RendererChoice::gpu},
+        {"software", RendererChoice::software}};
+    for (const auto& [name, expected] : names) {
+        RendererChoice choice =
+            expected == RendererChoice::gpu ? RendererChoice::software : RendererChoice::gpu;
         ASSERT_TRUE(parseRendererChoice(name, &choice)) << name;
-        EXPECT_STREQ(rendererChoiceName(choice), name);
+        EXPECT_EQ(choice, expected) << name;
     }
     RendererChoice kept = RendererChoice::gpu;
     for (const char* bad : {"", "GPU", "opengl", "soft"}) {
