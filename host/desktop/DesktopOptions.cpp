@@ -68,6 +68,18 @@ bool parseDesktopOptions(const std::vector<std::string>& args, const std::string
                 *error = arg + " needs a FILE";
                 return false;
             }
+        } else if (arg == "--frame-report") {
+            if (!value(&result.frameReportFile) || result.frameReportFile.empty()) {
+                *error = "--frame-report needs a FILE";
+                return false;
+            }
+        } else if (arg == "--renderer") {
+            std::string text;
+            if (!value(&text) || !parseRendererChoice(text, &result.renderer)) {
+                *error = "--renderer wants auto, gpu or software, got '" + text + "'";
+                return false;
+            }
+            result.rendererGiven = true;
         } else if (arg == "--size") {
             std::string text;
             if (!value(&text)) {
@@ -165,6 +177,12 @@ std::string desktopUsage(const std::vector<std::string>& sceneNames) {
            "                    (zelvoria-sim FILE or zelvoria --replay FILE play it again)\n"
            "  --replay FILE     play a runner script back in the window (the mouse is ignored;\n"
            "                    Space pauses, Right steps one frame, + and - change the speed)\n"
+           "  --renderer R      how the window is drawn: gpu (SDL's accelerated renderer, GL), software\n"
+           "                    (SDL's software renderer), or auto: software where no GPU device exists\n"
+           "                    (no /dev/dri/renderD*, no /dev/nvidia0), else gpu (default: settings.ini's\n"
+           "                    renderer, else auto; SDL_RENDER_DRIVER, when set, overrides it)\n"
+           "  --frame-report F  write every frame over its 16.7 ms budget or shown late, the throws,\n"
+           "                    the stage changes and at the end the frame times' distribution to F\n"
            "  --version         the version\n"
            "  --help            this text\n"
            "keys: Escape = back, F2 = menu, F11 = full screen; the mouse is the finger\n";

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "RendererChoice.h"
+
 // What the command line of `zelvoria` asks for. Sizes are window pixels, which are also the
 // frame size handed to the game.
 struct DesktopOptions {
@@ -21,6 +23,11 @@ struct DesktopOptions {
     std::string recordFile;
     // --replay: a runner script is played back in the window instead of the player's input.
     std::string replayFile;
+    // --renderer: how the window is drawn; when not given, settings.ini's `renderer`, else auto.
+    RendererChoice renderer = RendererChoice::automatic;
+    bool rendererGiven = false;
+    // --frame-report: every frame over budget or missed, and the distribution, go to this file.
+    std::string frameReportFile;
     bool help = false;
     bool version = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,10 +19,12 @@
 #include "DesktopOptions.h"
 #include "FrameClock.h"
 #include "FramePacer.h"
+#include "FrameReport.h"
 #include "GameServer.h"
 #include "HostSettings.h"
 #include "MessageBoxProcess.h"
 #include "NodeJson.h"
+#include "RendererChoice.h"
 #include "ReplayPlayer.h"
 #include "SdlDesktopUi.h"
 #include "SessionRecorder.h"
@@ -38,6 +41,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlServices.h"
 #include "engine/core/Director.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Scene.h"
@@ -114,7 +118,9 @@ private:
 
 struct Input {
     bool fingerDown = false;
-    SessionRecorder* recorder = nullptr;  // not owned; null when nothing is recorded
+    SessionRecorder* recorder = nullptr;    // not owned; null when nothing is recorded
+    FrameReport* report = nullptr;          // not owned; null without --frame-report
+    const int64_t* framesPassed = nullptr;  // not owned; the loop's frame count, read for the report
 };
 
 void toggleFullscreen(SDL_Window* window) {
@@ -126,6 +132,11 @@ void touch(const Input& input, const char* verb, engine::Vec2 p) {
     engine::TouchDispatcher& touches = engine::Director::instance()->touchDispatcher();
     if (input.recorder) {
         input.recorder->touch(verb, p.x, p.y);
+    }
+    if (input.report) {
+        // A finger lifted in a battle is a throw: the report shows what the frames after it did.
+        const int64_t frame = *input.framesPassed;
+        input.report->event(frame, static_cast<double>(frame) * kFrameSeconds, std::string("touch ") + verb);
     }
     if (verb[0] == 'd') {
         touches.touchesBegan(p.x, p.y);
@@ -287,6 +298,64 @@ std::string runningLayerFields() {
     return jsonLine(NodeJson::fields(*scene->children().front()));
 }
 
+// The running layer's class, and its stage when it has one ("GameScene stage 2"), for the frame
+// report. Reads only the stage among the layer's fields.
+class SceneLabel : public engine::FieldWriter {
+public:
+    std::string read() {
+        engine::Scene* scene = engine::Director::instance()->runningScene();
+        if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+            scene = transition->inScene();
+        }
+        if (!scene || scene->children().empty()) {
+            return scene ? scene->className() : "none";
+        }
+        const engine::Node& layer = *scene->children().front();
+        stage_ = -1;
+        layer.dumpFields(*this);
+        std::string label = layer.className();
+        if (stage_ >= 0) {
+            label += " stage " + std::to_string(stage_);
+        }
+        return label;
+    }
+    void field(const char* name, int value) override {
+        if (std::strcmp(name, "stage") == 0) {
+            stage_ = value;
+        }
+    }
+    void field(const char*, bool) override {}
+    void field(const char*, float) override {}
+    void field(const char*, double) override {}
+    void field(const char*, const std::string&) override {}
+
+private:
+    int stage_ = -1;
+};
+
+// How the window is drawn: --renderer, else settings.ini's `renderer`, else auto. SDL's own
+// SDL_RENDER_DRIVER, set by whoever starts the game, beats all three.
+engine::SdlRenderer::WindowDrawing windowDrawing(const DesktopOptions& options,
+                                                 const HostSettings& settings) {
+    using Drawing = engine::SdlRenderer::WindowDrawing;
+    const std::string forced = environment("SDL_RENDER_DRIVER");
+    if (!forced.empty()) {
+        return forced == "software" ? Drawing::software : Drawing::accelerated;
+    }
+    RendererChoice choice = options.renderer;
+    if (!options.rendererGiven) {
+        const std::string configured = settings.value("renderer");
+        if (!configured.empty() && !parseRendererChoice(configured, &choice)) {
+            std::cerr << "zelvoria: settings.ini: renderer wants auto, gpu or software, not '" << configured
+                      << "'; using auto\n";
+            choice = RendererChoice::automatic;
+        }
+    }
+    const bool gpuPossible =
+        choice != RendererChoice::automatic || !devicesNameTheGpu() || gpuDeviceMayExist("/dev");
+    return drawsInSoftware(choice, gpuPossible) ? Drawing::software : Drawing::accelerated;
+}
+
 // A temporary folder, removed with everything in it when it goes.
 class ReplayFolder {
 public:
@@ -380,6 +449,9 @@ int play(DesktopOptions options) {
             options.sizeGiven = true;
         }
     }
+    // The player's renderer setting holds for a replay too, which otherwise reads none of them.
+    const engine::SdlRenderer::WindowDrawing drawing =
+        windowDrawing(options, HostSettings::load(options.dataDir + "/settings.ini"));
     // A replay leaves the player's files alone: the scores it makes, the ranking board of its
     // embedded server and its analytics go to a folder of its own, removed at the end.
     ReplayFolder replayFolder;
@@ -398,11 +470,22 @@ int play(DesktopOptions options) {
         std::cerr << "zelvoria: cannot open a window (" << SDL_GetError() << ")\n";
         return 1;
     }
-    auto renderer = engine::SdlRenderer::createForWindow(window, &error);
+    auto renderer = engine::SdlRenderer::createForWindow(window, drawing, &error);
     if (!renderer) {
         std::cerr << "zelvoria: " << error << "\n";
         SDL_DestroyWindow(window);
         return 1;
+    }
+    std::unique_ptr<FrameReport> report;
+    if (!options.frameReportFile.empty()) {
+        report = FrameReport::create(options.frameReportFile, 1000.0 * kFrameSeconds, &error);
+        if (!report) {
+            std::cerr << "zelvoria: --frame-report: " << error << "\n";
+            renderer.reset();
+            SDL_DestroyWindow(window);
+            return 2;
+        }
+        report->event(0, 0, "renderer " + renderer->driverName());
     }
     SdlDesktopUi ui(options.screenshotAfter >= 0);
     engine::Director::instance()->textureCache().setMaxTextureSize(renderer->maxTextureSize());
@@ -520,6 +603,10 @@ int play(DesktopOptions options) {
         window, engine::Size{static_cast<float>(options.width), static_cast<float>(options.height)});
     Input input;
     input.recorder = recorder.get();
+    input.report = report.get();
+    input.framesPassed = &framesPassed;
+    SceneLabel sceneLabel;
+    std::string lastScene;
     Lifecycle lifecycle(recorder.get());
     ReplayControls controls;
     std::string shownTitle;
@@ -532,7 +619,9 @@ int play(DesktopOptions options) {
     int64_t backgroundFrames = -1;  // -1: not in the background
     bool running = true;
     int exitStatus = 0;
+    FramePacer::Clock::time_point slot = FramePacer::Clock::now();  // when this frame was due
     while (running && !director->isEnded()) {
+        const FramePacer::Clock::time_point frameStart = FramePacer::Clock::now();
         SDL_Event event;
         if (replaying) {
             while (running && SDL_PollEvent(&event) == 1) {
@@ -590,6 +679,7 @@ int play(DesktopOptions options) {
                     running = false;
                 }
                 pacer.restart(FramePacer::Clock::now());
+                slot = FramePacer::Clock::now();
                 continue;
             }
             backgroundFrames = -1;
@@ -608,7 +698,24 @@ int play(DesktopOptions options) {
         if (!running) {
             continue;
         }
+        const FramePacer::Clock::time_point drawStart = FramePacer::Clock::now();
         renderer->renderFrame();
+        if (report) {
+            using Millis = std::chrono::duration<double, std::milli>;
+            const auto drawEnd = FramePacer::Clock::now();
+            FrameReport::Frame frame;
+            frame.number = framesPassed;
+            frame.gameSeconds = static_cast<double>(framesPassed) * kFrameSeconds;
+            frame.scene = sceneLabel.read();
+            frame.lateMs = std::max(0.0, Millis(frameStart - slot).count());
+            frame.stepMs = Millis(drawStart - frameStart).count();
+            frame.drawMs = Millis(drawEnd - drawStart).count();
+            if (frame.scene != lastScene) {
+                report->event(frame.number, frame.gameSeconds, frame.scene);
+                lastScene = frame.scene;
+            }
+            report->frame(frame);
+        }
         const double gameSeconds = static_cast<double>(framesPassed) * kFrameSeconds;
         if (!replaying && options.screenshotAfter >= 0 && gameSeconds >= options.screenshotAfter - 1e-9) {
             if (!renderer->savePng(options.screenshotFile)) {
@@ -624,6 +731,7 @@ int play(DesktopOptions options) {
         pacer.setInterval(
             std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(seconds)));
         const auto next = pacer.frameShown(FramePacer::Clock::now());
+        slot = next;
         if (next > FramePacer::Clock::now()) {
             std::this_thread::sleep_until(next);
         }
@@ -631,6 +739,9 @@ int play(DesktopOptions options) {
 
     if (recorder) {
         recorder->end(runningLayerFields());
+    }
+    if (report) {
+        report->finish();
     }
     const bool saved = director->store().flush();
     if (!saved && fileStore) {

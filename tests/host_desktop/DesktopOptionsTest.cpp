@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   kDefaultData,
                                   "",
                                   {"battle", "1", "0"}},
-                      fails({"--scene"}), fails({"--scene", "--size", "640x1136"}), fails({"--fullscreen"})));
+                      fails({"--scene"}), fails({"--scene", "--size", "640x1136"}), fails({"--fullscreen"}),
+                      fails({"--renderer"}), fails({"--renderer", "opengl"}), fails({"--frame-report"}),
+                      fails({"--frame-report", ""})));
 
 TEST(DesktopOptionsDataDir, FollowsAnAbsoluteXdgDataHomeOnly) {
     DesktopOptions options;
@@ -91,6 +93,22 @@ TEST(DesktopOptionsScreenshot, TakesSecondsOfGameTimeAndAFile) {
     ASSERT_TRUE(parseDesktopOptions({"--screenshot", "1.5", "out.png"}, "/h", "", "pack", &options, &error));
     EXPECT_DOUBLE_EQ(options.screenshotAfter, 1.5);
     EXPECT_EQ(options.screenshotFile, "out.png");
+}
+
+TEST(DesktopOptionsRenderer, IsAutoUnlessGivenAndTheReportNeedsAFile) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(parseDesktopOptions({}, "/h", "", "pack", &options, &error));
+    EXPECT_EQ(options.renderer, RendererChoice::automatic);
+    EXPECT_FALSE(options.rendererGiven);
+    EXPECT_TRUE(options.frameReportFile.empty());
+    ASSERT_TRUE(parseDesktopOptions({"--renderer", "software", "--frame-report", "frames.jsonl"}, "/h", "",
+                                    "pack", &options, &error));
+    EXPECT_EQ(options.renderer, RendererChoice::software);
+    EXPECT_TRUE(options.rendererGiven);
+    EXPECT_EQ(options.frameReportFile, "frames.jsonl");
+    ASSERT_TRUE(parseDesktopOptions({"--renderer", "gpu"}, "/h", "", "pack", &options, &error));
+    EXPECT_EQ(options.renderer, RendererChoice::gpu);
 }
 
 TEST(DesktopOptionsHelp, IsRecognisedAndNamesTheScenes) {

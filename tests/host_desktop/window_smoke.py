@@ -3,6 +3,7 @@ time, and checks the window's frame it saved: a PNG of the window's size that is
 an empty or uniform frame."""
 
 import argparse
+import json
 import os
 import shutil
 import struct
@@ -68,6 +69,7 @@ def main():
     parser.add_argument("--xvfb-run", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--renderer", help="auto, gpu or software; also checks the frame report")
     args = parser.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
@@ -78,6 +80,9 @@ def main():
     command = [args.xvfb_run, "-a", "-s", "-screen 0 800x1000x24", args.game,
                "--size", "320x640", "--data", os.path.join(args.work, "data"),
                "--scene", "battle", "0", "9", "--screenshot", "2", shot]
+    report = os.path.join(args.work, "frames.jsonl")
+    if args.renderer:
+        command += ["--renderer", args.renderer, "--frame-report", report]
     result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=100)
     if result.returncode != 0:
         print("the game exited with", result.returncode, "\n", result.stderr)
@@ -90,6 +95,20 @@ def main():
     if colours < 50:
         print("the window's frame has only", colours, "colours: nothing was drawn")
         return 1
+    if args.renderer:
+        with open(report, encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f if line.strip()]
+        used = lines[0].get("event", "") if lines else ""
+        # gpu may fall back to SDL's software renderer where no accelerated one can be made.
+        if not used.startswith("renderer ") or (args.renderer == "software" and used != "renderer software"):
+            print("asked for", args.renderer, "the frame report says", repr(used))
+            return 1
+        summary = lines[-1].get("summary")
+        # Two seconds of game time: 120 frames, the screenshot's own included.
+        if not summary or summary["frames"] != 120:
+            print("the frame report ends without the summary of 120 frames:", lines[-1])
+            return 1
+        print(used, "with", summary)
     print("window frame 320x640 with", colours, "sampled colours")
     return 0
 

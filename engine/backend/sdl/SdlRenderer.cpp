@@ -109,8 +109,17 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, std::string* error) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, WindowDrawing drawing,
+                                                          std::string* error) {
+    SDL_Renderer* renderer = nullptr;
+    if (drawing == WindowDrawing::accelerated) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+        // Left alone, SDL backs the window's surface with a texture of its accelerated renderer,
+        // which would bring GL (and its memory and start-up) back under the software renderer.
+        // SDL_FRAMEBUFFER_ACCELERATION in the environment still has the last word.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
+    }
     if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -160,6 +169,14 @@ int SdlRenderer::maxTextureSize() const {
         return std::min(info.max_texture_width, info.max_texture_height);
     }
     return std::max(info.max_texture_width, info.max_texture_height);
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) {
+        return "unknown";
+    }
+    return info.name;
 }
 
 int SdlRenderer::pixelsWide() const {

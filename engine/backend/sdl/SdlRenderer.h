@@ -20,9 +20,17 @@ class Node;
 // when the output has another shape (a resized window).
 class SdlRenderer : public Renderer {
 public:
+    enum class WindowDrawing {
+        accelerated,  // SDL's GPU renderer (GL), SDL's software renderer if none can be made
+        software,     // SDL's software renderer into the window's own surface
+    };
     // `window` is not owned and must outlive the renderer. Null with the reason in *error when
-    // SDL cannot make a renderer for it.
-    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, std::string* error);
+    // SDL cannot make a renderer for it. SDL_RENDER_DRIVER, when set, still decides which
+    // renderer SDL makes.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, WindowDrawing drawing,
+                                                        std::string* error);
+    // "opengl", "software", ...: SDL's name of the renderer in use.
+    std::string driverName() const;
     static std::unique_ptr<SdlRenderer> createOffscreen(int pixelsWide, int pixelsHigh, std::string* error);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
