@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CurlLibrary.h"
 #include "app/HostServices.h"
 #include "battle/GameScene.h"
 #include "engine/assets/TextureCache.h"
@@ -89,15 +90,18 @@ double percentile(const std::vector<double>& sorted, double p) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: battle_frames [--seconds S] [--battles N] [--chara C] [--runner] [--draw N]\n"
-                 "  --seconds S  seconds of autoplay per battle (default 360)\n"
-                 "  --battles N  battles in a row in one process (default 1)\n"
-                 "  --chara C    heroine 0 or 1 (default 0)\n"
-                 "  --runner     decode pictures at first draw, as zelvoria-sim does (default: as the\n"
-                 "               desktop does, decoding when a picture is loaded)\n"
-                 "  --draw N     draw every Nth frame with SDL's software renderer (640 x 1280),\n"
-                 "               as a host with a window does; not timed as frame steps\n");
+    std::fprintf(
+        stderr,
+        "usage: battle_frames [--seconds S] [--battles N] [--chara C] [--runner] [--draw N] [--idle]\n"
+        "  --seconds S  seconds of autoplay per battle (default 360)\n"
+        "  --battles N  battles in a row in one process (default 1)\n"
+        "  --chara C    heroine 0 or 1 (default 0)\n"
+        "  --runner     decode pictures at first draw, as zelvoria-sim does (default: as the\n"
+        "               desktop does, decoding when a picture is loaded)\n"
+        "  --draw N     draw every Nth frame with SDL's software renderer (640 x 1280),\n"
+        "               as a host with a window does; not timed as frame steps\n"
+        "  --idle       nobody throws: the robots take the treasures and the battle ends\n"
+        "               in the continue offer, whose frames are timed too\n");
     return 2;
 }
 
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
     int chara = 0;
     bool runner = false;
     int drawEvery = 0;
+    bool idle = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
@@ -121,11 +126,16 @@ int main(int argc, char** argv) {
             drawEvery = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--runner") {
             runner = true;
+        } else if (arg == "--idle") {
+            idle = true;
         } else {
             return usage();
         }
     }
 
+    // The desktop opens libcurl on a worker at its start; the battle's first request (the hearts'
+    // clock as the battle ends) must not time the opening.
+    CurlLibrary::get();
     NoHost host;
     auto platform = std::make_unique<engine::HeadlessPlatform>(ZELVORIA_ASSET_DIR);
     engine::View::shared()->setFrameSize(640, 1280);
@@ -165,7 +175,7 @@ int main(int argc, char** argv) {
             if (!layer && !scene->children().empty()) {
                 layer = dynamic_cast<GameScene*>(scene->children()[0]);
             }
-            if (layer && frame % 15 == 0) {
+            if (layer && !idle && frame % 15 == 0) {
                 throwAtLowest(layer);
             }
             const auto start = Clock::now();

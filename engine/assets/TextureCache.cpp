@@ -160,14 +160,9 @@ void TextureCache::preloadInBackground(const std::vector<std::string>& names) {
             reportFailure(name, why);
             continue;
         }
-        // The decoder waits for these workers before it goes (waitForBackgroundDecodes); a failed
+        // The decoder waits for the worker before it goes (waitForBackgroundDecodes); a failed
         // decode gives an empty picture, reported when it is taken.
-        decoding_[name] = std::async(std::launch::async, [name, maxSize = maxTextureSize_] {
-            Image image;
-            std::string ignored;
-            TextureCache::loadImage(name, image, maxSize, ignored);
-            return image;
-        });
+        decoding_[name] = worker_.decode(name, maxTextureSize_);
     }
 }
 
@@ -195,9 +190,7 @@ std::size_t TextureCache::decodingInBackground() const {
 }
 
 void TextureCache::waitForBackgroundDecodes() const {
-    for (const auto& [name, result] : decoding_) {
-        result.wait();
-    }
+    worker_.waitUntilIdle();
 }
 
 std::size_t TextureCache::pixelBytes() const {
@@ -236,7 +229,8 @@ void TextureCache::removeTextureForName(const std::string& name) {
 void TextureCache::removeAll() {
     textures_.clear();
     refused_.clear();
-    // Waits for any worker still decoding: its result is no longer wanted.
+    // What the worker has not started is no longer wanted; what it is decoding ends unclaimed.
+    worker_.cancelQueued();
     decoding_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/DecodeWorker.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/RefPtr.h"
 
@@ -39,7 +40,7 @@ public:
     // Loads `names` now, as a scene's build step does for the pictures its first frames show, so
     // that no frame decodes one. Names already cached are skipped; missing ones are reported.
     void preload(const std::vector<std::string>& names);
-    // Starts decoding `names` on worker threads and returns at once: `addImage` of such a name
+    // Queues `names` for decoding on the cache's worker thread and returns at once: `addImage` of such a name
     // takes the decoded pixels (waiting only if the worker is not done yet). For pictures needed
     // seconds from now, such as the next stage's background. Without a decoder, or while decoding
     // is deferred to the first draw, this is `preload`.
@@ -88,6 +89,7 @@ private:
     // Decodes under way on worker threads; each result is taken by the first `addImage` of its name.
     std::map<std::string, std::future<Image>> decoding_;
     bool decodeOnFirstDraw_ = false;
+    DecodeWorker worker_;
 };
 
 }  // namespace engine

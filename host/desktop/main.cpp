@@ -31,6 +31,7 @@
 #include "SimJson.h"
 #include "TerminationSignal.h"
 #include "app/AppLifecycle.h"
+#include "app/CurlLibrary.h"
 #include "app/HostServices.h"
 #include "app/InAppBillingManager.h"
 #include "app/SceneCatalog.h"
@@ -611,6 +612,10 @@ int play(DesktopOptions options) {
     ReplayControls controls;
     std::string shownTitle;
     bool replayReported = false;
+    // The first request of a session (the title's day, the hearts' clock at a battle's end) would
+    // otherwise open libcurl and its thirty libraries inside a frame: a worker opens it while the
+    // first screens show; a request made before it is done waits for it. Joined when this returns.
+    std::jthread curlOpener([] { CurlLibrary::get(); });
     FramePacer pacer(std::chrono::duration_cast<FramePacer::Clock::duration>(
         std::chrono::duration<double>(kFrameSeconds)));
     pacer.restart(FramePacer::Clock::now());

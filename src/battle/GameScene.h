@@ -216,6 +216,9 @@ public:
     // Results, high score and ranking (src/progression/GameSceneResults.cpp).
     // Writes back what the battle changed: item counts, the end of the spent heart, paid souls.
     void savingData();
+    // Starts decoding, on workers, the pictures the end-of-battle dialogs show (the defeat opens
+    // them one second later), so that the frame that builds them decodes nothing.
+    void preloadEndOfBattle();
     void daialogResult();
     // True when the game server answers the day request; otherwise, if `showMessage`, tells the
     // player `message` in a message box.

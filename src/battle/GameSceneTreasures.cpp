@@ -123,5 +123,6 @@ void GameScene::treasuresLost() {
     playing = false;
     savingData();
     setTouchEnabled(false);
+    preloadEndOfBattle();
     scheduleOnce(&GameScene::gameOver, 1.0f);
 }

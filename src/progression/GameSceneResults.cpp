@@ -11,6 +11,8 @@
 #include "app/SocialModule.h"
 #include "app/TextSize.h"
 #include "battle/GameScene.h"
+#include "engine/assets/FontCache.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelTTF.h"
@@ -91,6 +93,26 @@ std::string GameScene::formatScore(int value) {
         std::snprintf(text, sizeof text, "%d,%03d,%03d", value / 1000000, value / 1000 % 1000, value % 1000);
     }
     return text;
+}
+
+void GameScene::preloadEndOfBattle() {
+    // What daialogResult, loadGameLife, daialogContinue and daialogQuest make, each variant
+    // included (a record, a quest or a tip); a picture left out is only decoded late.
+    engine::Director* director = engine::Director::instance();
+    director->textureCache().preloadInBackground({"daialog_frame_02.png", "label_newrecored.png",
+                                                  "fuse_01.png",          "fuse_02.png",
+                                                  "text_result.png",      "label_score.png",
+                                                  "label_combo.png",      "button_top.png",
+                                                  "button_retry.png",     "button_shop_menu.png",
+                                                  "button_line.png",      "button_twitter.png",
+                                                  "button_review.png",    "heart.png",
+                                                  "text_full.png",        "daialog_frame_03.png",
+                                                  "text_continue.png",    "label_soul.png",
+                                                  "button_shop_soul.png", "button_yes.png",
+                                                  "button_no.png",        "daialog_frame_04.png",
+                                                  "text_quest.png",       "text_tips.png"});
+    // The hearts' digits: a small page, read now rather than in the frame of the dialogs.
+    director->fontCache().fontForFile("number_heart.fnt");
 }
 
 void GameScene::daialogResult() {

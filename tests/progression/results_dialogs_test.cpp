@@ -8,6 +8,7 @@
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
 #include "enemies/EnemySprite.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelTTF.h"
@@ -161,6 +162,23 @@ TEST_F(ResultsTest, OnlyABetterScoreIsANewRecord) {
         lose(layer);
         EXPECT_EQ(hasPicture(resultFrame(layer), "label_newrecored.png"), c.record) << c.score;
         EXPECT_EQ(SavedState::get(SavedState::highscore), c.kept) << c.score;
+    }
+}
+
+// The results, the continue offer and the quest dialog open a second after the last treasure is
+// taken; every picture they show is loaded when it is taken, so their frame decodes none.
+TEST_F(ResultsTest, TheLastTreasuresLossLoadsEveryPictureTheDefeatShows) {
+    for (const bool record : {false, true}) {
+        SavedState::set(SavedState::highscore, 500);
+        GameScene* layer = start();
+        layer->score = record ? 501 : 10;
+        layer->treasuresLost();
+        const std::size_t loaded = engine::Director::instance()->textureCache().count();
+        frames(70);
+        ASSERT_NE(resultFrame(layer), nullptr) << record;
+        ASSERT_NE(questFrame(layer), nullptr) << record;
+        EXPECT_EQ(hasPicture(resultFrame(layer), "label_newrecored.png"), record);
+        EXPECT_EQ(engine::Director::instance()->textureCache().count(), loaded) << record;
     }
 }
 
