@@ -11,12 +11,15 @@ int __real_SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, cons
                               int numVertices, const int* indices, int numIndices);
 int __wrap_SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
                               int numVertices, const int* indices, int numIndices);
+int __real_SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode blendMode);
+int __wrap_SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode blendMode);
 }
 
 namespace {
 
 bool recording = false;
-SDL_Renderer* target = nullptr;  // not owned
+SDL_Texture* blendSetOn = nullptr;  // not owned; the texture whose blend mode was set last while recording
+SDL_Renderer* target = nullptr;     // not owned
 
 std::vector<DrawRecorder::Draw>& list() {
     static std::vector<DrawRecorder::Draw> draws;
@@ -177,13 +180,26 @@ int __wrap_SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, cons
                               int numVertices, const int* indices, int numIndices) {
     if (recording) {
         target = renderer;
-        DrawRecorder::Draw draw{texture, {vertices, vertices + numVertices}, {}};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        if (texture) {
+            SDL_GetTextureBlendMode(texture, &blend);
+        }
+        DrawRecorder::Draw draw{
+            texture, {vertices, vertices + numVertices}, {}, blend, texture && texture == blendSetOn};
+        blendSetOn = nullptr;
         if (indices) {
             draw.indices.assign(indices, indices + numIndices);
         }
         list().push_back(std::move(draw));
     }
     return __real_SDL_RenderGeometry(renderer, texture, vertices, numVertices, indices, numIndices);
+}
+
+int __wrap_SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode blendMode) {
+    if (recording) {
+        blendSetOn = texture;
+    }
+    return __real_SDL_SetTextureBlendMode(texture, blendMode);
 }
 
 void DrawRecorder::start() {
@@ -196,7 +212,12 @@ void DrawRecorder::stop() {
     std::vector<Sprite>& sprites = spriteList();
     sprites.clear();
     for (const Draw& draw : list()) {
-        if (!readDraw(draw, &sprites)) {
+        const size_t first = sprites.size();
+        if (readDraw(draw, &sprites)) {
+            for (size_t i = first; i < sprites.size(); ++i) {
+                sprites[i].blend = draw.texture ? draw.blend : SDL_BLENDMODE_BLEND;
+            }
+        } else {
             Sprite geometry;
             geometry.geometry = &draw;
             sprites.push_back(geometry);
@@ -225,6 +246,9 @@ void DrawRecorder::replay() {
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
     for (const Draw& draw : list()) {
+        if (draw.setsBlend) {
+            __real_SDL_SetTextureBlendMode(draw.texture, draw.blend);
+        }
         __real_SDL_RenderGeometry(
             target, draw.texture, draw.vertices.data(), static_cast<int>(draw.vertices.size()),
             draw.indices.empty() ? nullptr : draw.indices.data(), static_cast<int>(draw.indices.size()));
@@ -243,10 +267,14 @@ void DrawRecorder::replayPlain() {
     for (const Sprite& sprite : spriteList()) {
         if (sprite.geometry) {
             const Draw& draw = *sprite.geometry;
+            if (draw.texture) {
+                __real_SDL_SetTextureBlendMode(draw.texture, draw.blend);
+            }
             __real_SDL_RenderGeometry(
                 target, draw.texture, draw.vertices.data(), static_cast<int>(draw.vertices.size()),
                 draw.indices.empty() ? nullptr : draw.indices.data(), static_cast<int>(draw.indices.size()));
         } else if (sprite.texture) {
+            __real_SDL_SetTextureBlendMode(sprite.texture, sprite.blend);
             SDL_SetTextureColorMod(sprite.texture, sprite.color.r, sprite.color.g, sprite.color.b);
             SDL_SetTextureAlphaMod(sprite.texture, sprite.color.a);
             SDL_RenderCopyExF(target, sprite.texture, &sprite.source, &sprite.target, sprite.angle, nullptr,

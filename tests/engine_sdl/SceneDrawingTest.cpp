@@ -208,6 +208,35 @@ TEST_F(SceneDrawing, NewPixelsOfATextureReachTheNextFrame) {
     EXPECT_TRUE(closeTo(pixel(32, 32), kBlue)) << pixel(32, 32);
 }
 
+// Opaque pictures drawn texel for texel are copied instead of blended; a faded copy of the same
+// picture, or one with a single clear texel, must still blend over what is below.
+TEST_F(SceneDrawing, OpaquePictureCopiedWholeButBlendedWhenFadedOrClearSomewhere) {
+    auto below = engine::LayerColor::create(kGreen, 64, 64);
+    scene_->addChild(below.get());
+    auto opaque = engine::Texture::create("test-opaque-red", solid(8, 8, kRed));
+    engine::Image holed = solid(8, 8, kBlue);
+    holed.pixels[(2 * 8 + 2) * 4 + 3] = 0;  // the texel at column 2 of row 2 from the top
+    auto clearTexel = engine::Texture::create("test-holed-blue", holed);
+    auto place = [&](engine::Texture* texture, float x, uint8_t opacity) {
+        auto sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(x, 8);
+        sprite->setOpacity(opacity);
+        scene_->addChild(sprite.get());
+    };
+    place(opaque.get(), 8, 255);
+    place(opaque.get(), 24, 128);
+    place(clearTexel.get(), 40, 255);
+    place(opaque.get(), 8, 255);  // back to copying after the faded one
+    for (int frame = 0; frame < 2; ++frame) {
+        render();
+        EXPECT_EQ(pixel(10, 10), kRed) << pixel(10, 10);
+        EXPECT_TRUE(closeTo(pixel(26, 10), {128, 127, 0, 255}, 2)) << pixel(26, 10);
+        EXPECT_EQ(pixel(41, 10), kBlue) << pixel(41, 10);
+        EXPECT_EQ(pixel(42, 13), kGreen) << "the clear texel shows what is below: " << pixel(42, 13);
+    }
+}
+
 TEST_F(SceneDrawing, InvisibleNodeHidesItsSubtree) {
     auto parent = engine::LayerColor::create(kGreen, 64, 64);
     auto texture = engine::Texture::create("test-red", solid(4, 4, kRed));

@@ -28,7 +28,33 @@ struct TextureHandle {
     SDL_Texture* texture = nullptr;
     uint64_t rendererId = 0;
     std::shared_ptr<bool> rendererAlive;
+    // Every texel has full alpha: an untinted, unscaled copy at full opacity then lands exactly
+    // as blending would put it, and SDL's software renderer copies it row by row instead of
+    // blending each pixel (a full-screen background is a third of a busy frame otherwise).
+    bool opaque = false;
+    SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;  // the one last set on `texture`
 };
+
+bool everyTexelOpaque(const Image& image) {
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; i < count; ++i) {
+        if (image.pixels[i * 4 + 3] != 255) {
+            return false;
+        }
+    }
+    return count > 0;
+}
+
+// The blend mode a draw needs, set on the texture only when it changes.
+void useBlendMode(TextureHandle& handle, SDL_BlendMode mode) {
+    if (handle.blendMode != mode && SDL_SetTextureBlendMode(handle.texture, mode) == 0) {
+        handle.blendMode = mode;
+    }
+}
+
+bool whole(float value) {
+    return std::fabs(value - std::round(value)) < 1e-3f;
+}
 
 void releaseTextureHandle(void* pointer) {
     auto* handle = static_cast<TextureHandle*>(pointer);
@@ -287,7 +313,9 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (handle && handle->rendererId == id_ && texture.rendererHandleGeneration() == texture.generation()) {
         return handle->texture;
     }
-    auto* fresh = new TextureHandle{makeTexture(texture.decodedImage()), id_, alive_};
+    const Image& image = texture.decodedImage();
+    auto* fresh = new TextureHandle{makeTexture(image), id_, alive_};
+    fresh->opaque = fresh->texture && everyTexelOpaque(image);
     if (fresh->texture) {
         // The renderer's copy is the one drawn from now on; a picture from a file can be decoded
         // again should another copy be needed.
@@ -350,6 +378,16 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& worl
         vertices[i].tex_coord = SDL_FPoint{uv[i].x / textureWide, uv[i].y / textureHigh};
     }
     const bool upright = !quad.rotated && world.b == 0 && world.c == 0;
+    auto* handle = static_cast<TextureHandle*>(quad.texture->rendererHandle());
+    // Copied texel for pixel: the same size in pixels on whole pixel positions, neither mirrored
+    // nor tinted.
+    const bool plainCopy =
+        upright && handle->opaque && quad.opacity == 255 && quad.color.r == 255 && quad.color.g == 255 &&
+        quad.color.b == 255 && uv[1].x - uv[0].x > 0 && uv[0].y - uv[2].y > 0 &&
+        std::fabs((vertices[1].position.x - vertices[0].position.x) - (uv[1].x - uv[0].x)) < 1e-3f &&
+        std::fabs((vertices[0].position.y - vertices[2].position.y) - (uv[0].y - uv[2].y)) < 1e-3f &&
+        whole(vertices[2].position.x) && whole(vertices[2].position.y);
+    useBlendMode(*handle, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (upright) {
         const int indices[] = {0, 1, 2, 2, 1, 3};
         SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, indices, 6);
@@ -397,6 +435,7 @@ void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, 
     if (!copy) {
         return;
     }
+    useBlendMode(*static_cast<TextureHandle*>(texture->rendererHandle()), SDL_BLENDMODE_BLEND);
     const float wide = static_cast<float>(texture->pixelsWide());
     const float high = static_cast<float>(texture->pixelsHigh());
     const SDL_Color tint = vertexColor(color, opacity);
