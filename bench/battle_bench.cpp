@@ -121,10 +121,13 @@ void BM_BattleRenderVsBareSdl(benchmark::State& state) {
         return;
     }
     auto record = [&] {
-        // Also uploads new pictures, so that uploads stay out of every timing.
+        // Also uploads new pictures, so that uploads stay out of every timing. The renderer's own
+        // fills go through SDL here, so that the plain program and the replay draw them too.
+        renderer->setOwnBlendFills(false);
         DrawRecorder::start();
         renderer->renderFrame();
         DrawRecorder::stop();
+        renderer->setOwnBlendFills(true);
     };
     record();
     using Clock = std::chrono::steady_clock;

@@ -237,6 +237,43 @@ TEST_F(SceneDrawing, OpaquePictureCopiedWholeButBlendedWhenFadedOrClearSomewhere
     }
 }
 
+// The offscreen renderer blends half-transparent rectangles on whole pixels itself; the frame
+// must be the one SDL draws, byte for byte, over every colour below, also when the rectangle
+// reaches past the frame's edge.
+TEST_F(SceneDrawing, OwnRectangleFillsGiveTheFrameSdlDraws) {
+    engine::Image ramp;
+    ramp.width = kSize;
+    ramp.height = kSize;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            ramp.pixels.insert(ramp.pixels.end(),
+                               {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(255 - y * 4),
+                                static_cast<uint8_t>((x * 7) ^ (y * 3)), 255});
+        }
+    }
+    auto texture = engine::Texture::create("test-ramp", ramp);
+    auto below = engine::Sprite::createWithTexture(texture.get());
+    below->setAnchorPoint({0, 0});
+    scene_->addChild(below.get());
+    const Color4B fills[] = {{0, 0, 0, 128}, {255, 255, 255, 1}, {17, 200, 99, 254}, {255, 0, 128, 77}};
+    for (const Color4B& colour : fills) {
+        auto whole = engine::LayerColor::create(colour, 40, 30);
+        whole->setPosition(4, 6);
+        auto pastTheEdge = engine::LayerColor::create(colour, 30, 40);
+        pastTheEdge->setPosition(-10, 44);
+        scene_->addChild(whole.get());
+        scene_->addChild(pastTheEdge.get());
+        renderer_->setOwnBlendFills(false);
+        render();
+        const engine::Image bySdl = frame_;
+        renderer_->setOwnBlendFills(true);
+        render();
+        EXPECT_TRUE(frame_.pixels == bySdl.pixels) << "fill " << colour;
+        whole->removeFromParent();
+        pastTheEdge->removeFromParent();
+    }
+}
+
 TEST_F(SceneDrawing, InvisibleNodeHidesItsSubtree) {
     auto parent = engine::LayerColor::create(kGreen, 64, 64);
     auto texture = engine::Texture::create("test-red", solid(4, 4, kRed));

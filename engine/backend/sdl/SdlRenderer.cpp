@@ -416,6 +416,9 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
         points[i].position = toPixels(world.apply(vertices[i]));
         points[i].color = fill;
     }
+    if (count == 4 && blendFillRect(points.data())) {
+        return;
+    }
     std::vector<int> indices;
     indices.reserve((count - 2) * 3);
     for (size_t i = 1; i + 1 < count; ++i) {
@@ -423,6 +426,71 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
     }
     SDL_RenderGeometry(renderer_, nullptr, points.data(), static_cast<int>(count), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::setOwnBlendFills(bool on) {
+    ownBlendFills_ = on;
+}
+
+bool SdlRenderer::blendFillRect(const SDL_Vertex* corners) {
+    const SDL_Color fill = corners[0].color;
+    if (!ownBlendFills_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_MUSTLOCK(surface_) || fill.a == 0 || fill.a == 255) {
+        return false;
+    }
+    // Only an upright rectangle on whole pixels: SDL fills exactly those pixels too, with no
+    // rounding of its own to follow.
+    float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint at = corners[i].position;
+        if (at.x != std::floor(at.x) || at.y != std::floor(at.y) || std::fabs(at.x) > 1e6f ||
+            std::fabs(at.y) > 1e6f) {
+            return false;
+        }
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+    }
+    unsigned seen = 0;  // one bit per corner of the box that some vertex sits on
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint at = corners[i].position;
+        if ((at.x != left && at.x != right) || (at.y != top && at.y != bottom)) {
+            return false;
+        }
+        seen |= 1u << ((at.x == right ? 2 : 0) + (at.y == bottom ? 1 : 0));
+    }
+    if (seen != 0xF || left == right || top == bottom) {
+        return false;
+    }
+    SDL_Rect box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top)};
+    SDL_Rect area{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &area);
+    }
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&box, &area, &inside)) {
+        return true;  // nothing of it shows
+    }
+    // What SDL queued so far lands first.
+    SDL_RenderFlush(renderer_);
+    // SDL's software renderer blends such a quad with this arithmetic (each term scaled by 1/256
+    // on its own); done here a row at a time instead of through its per-pixel format conversion.
+    const unsigned alpha = fill.a;
+    const unsigned keep = 255u - alpha;
+    const unsigned add[4] = {fill.r * alpha >> 8, fill.g * alpha >> 8, fill.b * alpha >> 8,
+                             255u * alpha >> 8};
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        uint8_t* pixel = static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch +
+                         static_cast<size_t>(inside.x) * 4;
+        for (int x = 0; x < inside.w; ++x, pixel += 4) {
+            for (int c = 0; c < 4; ++c) {
+                pixel[c] = static_cast<uint8_t>(add[c] + (keep * pixel[c] >> 8));
+            }
+        }
+    }
+    return true;
 }
 
 void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,

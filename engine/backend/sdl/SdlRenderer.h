@@ -44,6 +44,12 @@ public:
     // Writes the current frame as a PNG; false with the reason on stderr when it cannot.
     bool savePng(const std::string& path);
 
+    // Offscreen, a half-transparent upright rectangle on whole pixels is blended into the frame by
+    // the renderer itself, with SDL's arithmetic (the same pixels, several times faster than SDL's
+    // generic per-pixel blending for this format). Off: every fill goes through SDL (for comparisons). On by
+    // default.
+    void setOwnBlendFills(bool on);
+
     void drawQuad(const TexturedQuad& quad, const AffineTransform& world) override;
     void fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world,
                      const Color4F& color) override;
@@ -58,6 +64,9 @@ private:
     // The SDL copy of a texture, uploaded on first use and again after its pixels change.
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* makeTexture(const Image& image);
+    // Blends a filled quad (four corners in output pixels, one colour) into the offscreen surface;
+    // false when SDL must draw it.
+    bool blendFillRect(const SDL_Vertex* corners);
 
     SDL_Renderer* renderer_;  // owned
     SDL_Window* window_;      // not owned; null offscreen
@@ -69,6 +78,7 @@ private:
     float scaleY_ = 1;
     float offsetX_ = 0;     // pixels of the left bar, when the output is wider than the frame
     float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
+    bool ownBlendFills_ = true;
 };
 
 }  // namespace engine
