@@ -411,21 +411,26 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
         return;
     }
     const SDL_Color fill{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    std::vector<SDL_Vertex> points(count);
+    std::vector<SDL_Vertex>& points = scratchVertices_;
+    points.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        points[i].position = toPixels(world.apply(vertices[i]));
-        points[i].color = fill;
+        points[i] = SDL_Vertex{toPixels(world.apply(vertices[i])), fill, SDL_FPoint{0, 0}};
     }
     if (count == 4 && blendFillRect(points.data())) {
         return;
     }
-    std::vector<int> indices;
-    indices.reserve((count - 2) * 3);
+    const std::vector<int>& indices = fanIndices(count);
+    SDL_RenderGeometry(renderer_, nullptr, points.data(), static_cast<int>(count), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+const std::vector<int>& SdlRenderer::fanIndices(size_t count) {
+    std::vector<int>& indices = scratchIndices_;
+    indices.clear();
     for (size_t i = 1; i + 1 < count; ++i) {
         indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
     }
-    SDL_RenderGeometry(renderer_, nullptr, points.data(), static_cast<int>(count), indices.data(),
-                       static_cast<int>(indices.size()));
+    return indices;
 }
 
 void SdlRenderer::setOwnBlendFills(bool on) {
@@ -507,17 +512,13 @@ void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, 
     const float wide = static_cast<float>(texture->pixelsWide());
     const float high = static_cast<float>(texture->pixelsHigh());
     const SDL_Color tint = vertexColor(color, opacity);
-    std::vector<SDL_Vertex> points(count);
+    std::vector<SDL_Vertex>& points = scratchVertices_;
+    points.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        points[i].position = toPixels(world.apply(vertices[i]));
-        points[i].color = tint;
-        points[i].tex_coord = SDL_FPoint{texturePixels[i].x / wide, texturePixels[i].y / high};
+        points[i] = SDL_Vertex{toPixels(world.apply(vertices[i])), tint,
+                               SDL_FPoint{texturePixels[i].x / wide, texturePixels[i].y / high}};
     }
-    std::vector<int> indices;
-    indices.reserve((count - 2) * 3);
-    for (size_t i = 1; i + 1 < count; ++i) {
-        indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    }
+    const std::vector<int>& indices = fanIndices(count);
     SDL_RenderGeometry(renderer_, copy, points.data(), static_cast<int>(count), indices.data(),
                        static_cast<int>(indices.size()));
 }

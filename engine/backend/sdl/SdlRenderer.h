@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Image.h"
 #include "engine/core/Renderer.h"
@@ -67,6 +68,8 @@ private:
     // Blends a filled quad (four corners in output pixels, one colour) into the offscreen surface;
     // false when SDL must draw it.
     bool blendFillRect(const SDL_Vertex* corners);
+    // Triangles of a fan of `count` vertices around the first; valid until the next call.
+    const std::vector<int>& fanIndices(size_t count);
 
     SDL_Renderer* renderer_;  // owned
     SDL_Window* window_;      // not owned; null offscreen
@@ -79,6 +82,9 @@ private:
     float offsetX_ = 0;     // pixels of the left bar, when the output is wider than the frame
     float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
     bool ownBlendFills_ = true;
+    // Kept from draw to draw so that polygons and fans allocate nothing once they have been seen.
+    std::vector<SDL_Vertex> scratchVertices_;
+    std::vector<int> scratchIndices_;
 };
 
 }  // namespace engine
