@@ -470,13 +470,18 @@ bool SdlRenderer::blendFillRect(const SDL_Vertex* corners) {
     }
     SDL_Rect box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                  static_cast<int>(bottom - top)};
-    SDL_Rect area{0, 0, surface_->w, surface_->h};
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_RenderGetClipRect(renderer_, &area);
-    }
+    const SDL_Rect frame{0, 0, surface_->w, surface_->h};
     SDL_Rect inside{};
-    if (!SDL_IntersectRect(&box, &area, &inside)) {
+    if (!SDL_IntersectRect(&box, &frame, &inside)) {
         return true;  // nothing of it shows
+    }
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const SDL_Rect shown = inside;
+        if (!SDL_IntersectRect(&shown, &clip, &inside)) {
+            return true;
+        }
     }
     // What SDL queued so far lands first.
     SDL_RenderFlush(renderer_);
