@@ -104,10 +104,14 @@ void BM_BattleRenderOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleRenderOffscreen)->Unit(benchmark::kMillisecond);
 
-// The renderer against bare SDL: each iteration draws a busy battle frame through SdlRenderer
-// (the reported time) while catching its SDL draws, then replays exactly those draws with bare
-// SDL calls into the same surface; `bare_sdl_ms` is the replay's time and `ratio` the renderer's
-// over it, pair by pair.
+// The renderer against bare SDL. Whenever the battle's picture changes (every 15 frames) one
+// untimed frame catches the renderer's SDL draws (DrawRecorder); every iteration then draws the
+// frame three ways into the same surface, in turn: through SdlRenderer (the reported time), as
+// the same sprites drawn with one plain SDL call each (`plain_sdl_ms`; `ratio` is the renderer's
+// time over it, the yardstick), and as the caught calls replayed as they are (`replay_sdl_ms`;
+// `replay_ratio` is the renderer over its own calls, so 1 plus what the tree walk and vertex
+// building add). `draws` are the renderer's SDL calls per frame, `sprites` the plain calls and
+// `geometry` what the plain program still draws as geometry.
 void BM_BattleRenderVsBareSdl(benchmark::State& state) {
     BusyBattle battle(16);
     std::string reason;
@@ -116,47 +120,68 @@ void BM_BattleRenderVsBareSdl(benchmark::State& state) {
         state.SkipWithError(battle.ok() ? reason.c_str() : "the battle could not be built");
         return;
     }
-    renderer->renderFrame();  // textures uploaded before anything is timed
+    auto record = [&] {
+        // Also uploads new pictures, so that uploads stay out of every timing. The renderer's own
+        // fills go through SDL here, so that the plain program and the replay draw them too.
+        renderer->setOwnBlendFills(false);
+        DrawRecorder::start();
+        renderer->renderFrame();
+        DrawRecorder::stop();
+        renderer->setOwnBlendFills(true);
+    };
+    record();
     using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& draw) {
+        const auto start = Clock::now();
+        draw();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     double engineSeconds = 0;
-    double bareSeconds = 0;
+    double plainSeconds = 0;
+    double replaySeconds = 0;
     double draws = 0;
+    double sprites = 0;
+    double geometry = 0;
     int frame = 0;
     for (auto _ : state) {
         if (++frame % 15 == 0) {
             battle.refill();
             battle.throwAtLowest();
             battle.frames(15);
-            renderer->renderFrame();  // uploads of new pictures stay out of both timings
+            record();
         }
-        // The last frame's list is replayed before or after this frame's draw, alternately, so
-        // that neither side always finds the caches warmed by the other.
-        const bool bareFirst = frame % 2 == 0 && !DrawRecorder::draws().empty();
-        auto bare = [&] {
-            const auto start = Clock::now();
-            DrawRecorder::replay();
-            bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        if (bareFirst) {
-            bare();
-        }
-        DrawRecorder::start();
-        const auto start = Clock::now();
-        renderer->renderFrame();
-        const double engine = std::chrono::duration<double>(Clock::now() - start).count();
-        DrawRecorder::stop();
-        if (!bareFirst) {
-            bare();
+        // The three take turns at going first, so that none always finds the caches warmed by
+        // another.
+        double engine = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((frame + turn) % 3) {
+                case 0:
+                    engine = timed([&] { renderer->renderFrame(); });
+                    break;
+                case 1:
+                    plainSeconds += timed([] { DrawRecorder::replayPlain(); });
+                    break;
+                default:
+                    replaySeconds += timed([] { DrawRecorder::replay(); });
+                    break;
+            }
         }
         engineSeconds += engine;
-        draws += static_cast<double>(DrawRecorder::draws().size());
         state.SetIterationTime(engine);
+        draws += static_cast<double>(DrawRecorder::draws().size());
+        for (const DrawRecorder::Sprite& sprite : DrawRecorder::sprites()) {
+            (sprite.geometry ? geometry : sprites) += 1;
+        }
     }
     using benchmark::Counter;
     const double n = static_cast<double>(state.iterations());
-    state.counters["bare_sdl_ms"] = Counter(n > 0 ? bareSeconds / n * 1e3 : 0);
-    state.counters["ratio"] = Counter(bareSeconds > 0 ? engineSeconds / bareSeconds : 0);
+    state.counters["plain_sdl_ms"] = Counter(n > 0 ? plainSeconds / n * 1e3 : 0);
+    state.counters["ratio"] = Counter(plainSeconds > 0 ? engineSeconds / plainSeconds : 0);
+    state.counters["replay_sdl_ms"] = Counter(n > 0 ? replaySeconds / n * 1e3 : 0);
+    state.counters["replay_ratio"] = Counter(replaySeconds > 0 ? engineSeconds / replaySeconds : 0);
     state.counters["draws"] = Counter(draws, Counter::kAvgIterations);
+    state.counters["sprites"] = Counter(sprites, Counter::kAvgIterations);
+    state.counters["geometry"] = Counter(geometry, Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleRenderVsBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond);
 

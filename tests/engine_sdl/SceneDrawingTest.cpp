@@ -208,6 +208,72 @@ TEST_F(SceneDrawing, NewPixelsOfATextureReachTheNextFrame) {
     EXPECT_TRUE(closeTo(pixel(32, 32), kBlue)) << pixel(32, 32);
 }
 
+// Opaque pictures drawn texel for texel are copied instead of blended; a faded copy of the same
+// picture, or one with a single clear texel, must still blend over what is below.
+TEST_F(SceneDrawing, OpaquePictureCopiedWholeButBlendedWhenFadedOrClearSomewhere) {
+    auto below = engine::LayerColor::create(kGreen, 64, 64);
+    scene_->addChild(below.get());
+    auto opaque = engine::Texture::create("test-opaque-red", solid(8, 8, kRed));
+    engine::Image holed = solid(8, 8, kBlue);
+    holed.pixels[(2 * 8 + 2) * 4 + 3] = 0;  // the texel at column 2 of row 2 from the top
+    auto clearTexel = engine::Texture::create("test-holed-blue", holed);
+    auto place = [&](engine::Texture* texture, float x, uint8_t opacity) {
+        auto sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(x, 8);
+        sprite->setOpacity(opacity);
+        scene_->addChild(sprite.get());
+    };
+    place(opaque.get(), 8, 255);
+    place(opaque.get(), 24, 128);
+    place(clearTexel.get(), 40, 255);
+    place(opaque.get(), 8, 255);  // back to copying after the faded one
+    for (int frame = 0; frame < 2; ++frame) {
+        render();
+        EXPECT_EQ(pixel(10, 10), kRed) << pixel(10, 10);
+        EXPECT_TRUE(closeTo(pixel(26, 10), {128, 127, 0, 255}, 2)) << pixel(26, 10);
+        EXPECT_EQ(pixel(41, 10), kBlue) << pixel(41, 10);
+        EXPECT_EQ(pixel(42, 13), kGreen) << "the clear texel shows what is below: " << pixel(42, 13);
+    }
+}
+
+// The offscreen renderer blends half-transparent rectangles on whole pixels itself; the frame
+// must be the one SDL draws, byte for byte, over every colour below, also when the rectangle
+// reaches past the frame's edge.
+TEST_F(SceneDrawing, OwnRectangleFillsGiveTheFrameSdlDraws) {
+    engine::Image ramp;
+    ramp.width = kSize;
+    ramp.height = kSize;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            ramp.pixels.insert(ramp.pixels.end(),
+                               {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(255 - y * 4),
+                                static_cast<uint8_t>((x * 7) ^ (y * 3)), 255});
+        }
+    }
+    auto texture = engine::Texture::create("test-ramp", ramp);
+    auto below = engine::Sprite::createWithTexture(texture.get());
+    below->setAnchorPoint({0, 0});
+    scene_->addChild(below.get());
+    const Color4B fills[] = {{0, 0, 0, 128}, {255, 255, 255, 1}, {17, 200, 99, 254}, {255, 0, 128, 77}};
+    for (const Color4B& colour : fills) {
+        auto whole = engine::LayerColor::create(colour, 40, 30);
+        whole->setPosition(4, 6);
+        auto pastTheEdge = engine::LayerColor::create(colour, 30, 40);
+        pastTheEdge->setPosition(-10, 44);
+        scene_->addChild(whole.get());
+        scene_->addChild(pastTheEdge.get());
+        renderer_->setOwnBlendFills(false);
+        render();
+        const engine::Image bySdl = frame_;
+        renderer_->setOwnBlendFills(true);
+        render();
+        EXPECT_TRUE(frame_.pixels == bySdl.pixels) << "fill " << colour;
+        whole->removeFromParent();
+        pastTheEdge->removeFromParent();
+    }
+}
+
 TEST_F(SceneDrawing, InvisibleNodeHidesItsSubtree) {
     auto parent = engine::LayerColor::create(kGreen, 64, 64);
     auto texture = engine::Texture::create("test-red", solid(4, 4, kRed));

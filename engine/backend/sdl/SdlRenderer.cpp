@@ -27,7 +27,33 @@ struct TextureHandle {
     SDL_Texture* texture = nullptr;
     uint64_t rendererId = 0;
     std::shared_ptr<bool> rendererAlive;
+    // Every texel has full alpha: an untinted, unscaled copy at full opacity then lands exactly
+    // as blending would put it, and SDL's software renderer copies it row by row instead of
+    // blending each pixel (a full-screen background is a third of a busy frame otherwise).
+    bool opaque = false;
+    SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;  // the one last set on `texture`
 };
+
+bool everyTexelOpaque(const Image& image) {
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; i < count; ++i) {
+        if (image.pixels[i * 4 + 3] != 255) {
+            return false;
+        }
+    }
+    return count > 0;
+}
+
+// The blend mode a draw needs, set on the texture only when it changes.
+void useBlendMode(TextureHandle& handle, SDL_BlendMode mode) {
+    if (handle.blendMode != mode && SDL_SetTextureBlendMode(handle.texture, mode) == 0) {
+        handle.blendMode = mode;
+    }
+}
+
+bool whole(float value) {
+    return std::fabs(value - std::round(value)) < 1e-3f;
+}
 
 void releaseTextureHandle(void* pointer) {
     auto* handle = static_cast<TextureHandle*>(pointer);
@@ -297,7 +323,9 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (handle && handle->rendererId == id_ && texture.rendererHandleGeneration() == texture.generation()) {
         return handle->texture;
     }
-    auto* fresh = new TextureHandle{makeTexture(texture.decodedImage()), id_, alive_};
+    const Image& image = texture.decodedImage();
+    auto* fresh = new TextureHandle{makeTexture(image), id_, alive_};
+    fresh->opaque = fresh->texture && everyTexelOpaque(image);
     if (fresh->texture) {
         // The renderer's copy is the one drawn from now on; a picture from a file can be decoded
         // again should another copy be needed.
@@ -360,6 +388,16 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& worl
         vertices[i].tex_coord = SDL_FPoint{uv[i].x / textureWide, uv[i].y / textureHigh};
     }
     const bool upright = !quad.rotated && world.b == 0 && world.c == 0;
+    auto* handle = static_cast<TextureHandle*>(quad.texture->rendererHandle());
+    // Copied texel for pixel: the same size in pixels on whole pixel positions, neither mirrored
+    // nor tinted.
+    const bool plainCopy =
+        upright && handle->opaque && quad.opacity == 255 && quad.color.r == 255 && quad.color.g == 255 &&
+        quad.color.b == 255 && uv[1].x - uv[0].x > 0 && uv[0].y - uv[2].y > 0 &&
+        std::fabs((vertices[1].position.x - vertices[0].position.x) - (uv[1].x - uv[0].x)) < 1e-3f &&
+        std::fabs((vertices[0].position.y - vertices[2].position.y) - (uv[0].y - uv[2].y)) < 1e-3f &&
+        whole(vertices[2].position.x) && whole(vertices[2].position.y);
+    useBlendMode(*handle, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (upright) {
         const int indices[] = {0, 1, 2, 2, 1, 3};
         SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, indices, 6);
@@ -383,18 +421,96 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
         return;
     }
     const SDL_Color fill{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    std::vector<SDL_Vertex> points(count);
+    std::vector<SDL_Vertex>& points = scratchVertices_;
+    points.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        points[i].position = toPixels(world.apply(vertices[i]));
-        points[i].color = fill;
+        points[i] = SDL_Vertex{toPixels(world.apply(vertices[i])), fill, SDL_FPoint{0, 0}};
     }
-    std::vector<int> indices;
-    indices.reserve((count - 2) * 3);
+    if (count == 4 && blendFillRect(points.data())) {
+        return;
+    }
+    const std::vector<int>& indices = fanIndices(count);
+    SDL_RenderGeometry(renderer_, nullptr, points.data(), static_cast<int>(count), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+const std::vector<int>& SdlRenderer::fanIndices(size_t count) {
+    std::vector<int>& indices = scratchIndices_;
+    indices.clear();
     for (size_t i = 1; i + 1 < count; ++i) {
         indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
     }
-    SDL_RenderGeometry(renderer_, nullptr, points.data(), static_cast<int>(count), indices.data(),
-                       static_cast<int>(indices.size()));
+    return indices;
+}
+
+void SdlRenderer::setOwnBlendFills(bool on) {
+    ownBlendFills_ = on;
+}
+
+bool SdlRenderer::blendFillRect(const SDL_Vertex* corners) {
+    const SDL_Color fill = corners[0].color;
+    if (!ownBlendFills_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_MUSTLOCK(surface_) || fill.a == 0 || fill.a == 255) {
+        return false;
+    }
+    // Only an upright rectangle on whole pixels: SDL fills exactly those pixels too, with no
+    // rounding of its own to follow.
+    float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint at = corners[i].position;
+        if (at.x != std::floor(at.x) || at.y != std::floor(at.y) || std::fabs(at.x) > 1e6f ||
+            std::fabs(at.y) > 1e6f) {
+            return false;
+        }
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+    }
+    unsigned seen = 0;  // one bit per corner of the box that some vertex sits on
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint at = corners[i].position;
+        if ((at.x != left && at.x != right) || (at.y != top && at.y != bottom)) {
+            return false;
+        }
+        seen |= 1u << ((at.x == right ? 2 : 0) + (at.y == bottom ? 1 : 0));
+    }
+    if (seen != 0xF || left == right || top == bottom) {
+        return false;
+    }
+    SDL_Rect box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top)};
+    const SDL_Rect frame{0, 0, surface_->w, surface_->h};
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&box, &frame, &inside)) {
+        return true;  // nothing of it shows
+    }
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const SDL_Rect shown = inside;
+        if (!SDL_IntersectRect(&shown, &clip, &inside)) {
+            return true;
+        }
+    }
+    // What SDL queued so far lands first.
+    SDL_RenderFlush(renderer_);
+    // SDL's software renderer blends such a quad with this arithmetic (each term scaled by 1/256
+    // on its own); done here a row at a time instead of through its per-pixel format conversion.
+    const unsigned alpha = fill.a;
+    const unsigned keep = 255u - alpha;
+    const unsigned add[4] = {fill.r * alpha >> 8, fill.g * alpha >> 8, fill.b * alpha >> 8,
+                             255u * alpha >> 8};
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        uint8_t* pixel = static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch +
+                         static_cast<size_t>(inside.x) * 4;
+        for (int x = 0; x < inside.w; ++x, pixel += 4) {
+            for (int c = 0; c < 4; ++c) {
+                pixel[c] = static_cast<uint8_t>(add[c] + (keep * pixel[c] >> 8));
+            }
+        }
+    }
+    return true;
 }
 
 void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,
@@ -407,20 +523,17 @@ void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, 
     if (!copy) {
         return;
     }
+    useBlendMode(*static_cast<TextureHandle*>(texture->rendererHandle()), SDL_BLENDMODE_BLEND);
     const float wide = static_cast<float>(texture->pixelsWide());
     const float high = static_cast<float>(texture->pixelsHigh());
     const SDL_Color tint = vertexColor(color, opacity);
-    std::vector<SDL_Vertex> points(count);
+    std::vector<SDL_Vertex>& points = scratchVertices_;
+    points.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        points[i].position = toPixels(world.apply(vertices[i]));
-        points[i].color = tint;
-        points[i].tex_coord = SDL_FPoint{texturePixels[i].x / wide, texturePixels[i].y / high};
+        points[i] = SDL_Vertex{toPixels(world.apply(vertices[i])), tint,
+                               SDL_FPoint{texturePixels[i].x / wide, texturePixels[i].y / high}};
     }
-    std::vector<int> indices;
-    indices.reserve((count - 2) * 3);
-    for (size_t i = 1; i + 1 < count; ++i) {
-        indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    }
+    const std::vector<int>& indices = fanIndices(count);
     SDL_RenderGeometry(renderer_, copy, points.data(), static_cast<int>(count), indices.data(),
                        static_cast<int>(indices.size()));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Image.h"
 #include "engine/backend/sdl/PictureCodec.h"
@@ -55,6 +56,12 @@ public:
     // How savePng compresses (PictureCodec::Compression::Default unless set).
     void setPngCompression(PictureCodec::Compression compression) { pngCompression_ = compression; }
 
+    // Offscreen, a half-transparent upright rectangle on whole pixels is blended into the frame by
+    // the renderer itself, with SDL's arithmetic (the same pixels, several times faster than SDL's
+    // generic per-pixel blending for this format). Off: every fill goes through SDL (for comparisons). On by
+    // default.
+    void setOwnBlendFills(bool on);
+
     void drawQuad(const TexturedQuad& quad, const AffineTransform& world) override;
     void fillPolygon(const Vec2* vertices, size_t count, const AffineTransform& world,
                      const Color4F& color) override;
@@ -69,6 +76,11 @@ private:
     // The SDL copy of a texture, uploaded on first use and again after its pixels change.
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* makeTexture(const Image& image);
+    // Blends a filled quad (four corners in output pixels, one colour) into the offscreen surface;
+    // false when SDL must draw it.
+    bool blendFillRect(const SDL_Vertex* corners);
+    // Triangles of a fan of `count` vertices around the first; valid until the next call.
+    const std::vector<int>& fanIndices(size_t count);
 
     SDL_Renderer* renderer_;  // owned
     SDL_Window* window_;      // not owned; null offscreen
@@ -81,6 +93,10 @@ private:
     float offsetX_ = 0;     // pixels of the left bar, when the output is wider than the frame
     float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
     PictureCodec::Compression pngCompression_ = PictureCodec::Compression::Default;
+    bool ownBlendFills_ = true;
+    // Kept from draw to draw so that polygons and fans allocate nothing once they have been seen.
+    std::vector<SDL_Vertex> scratchVertices_;
+    std::vector<int> scratchIndices_;
 };
 
 }  // namespace engine
