@@ -17,7 +17,8 @@ public:
     static std::unique_ptr<PostgresRankingStore> open(const std::string& url, std::string* error);
     ~PostgresRankingStore() override;
 
-    bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) override;
+    bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                   std::string* error) override;
     int writers() const override { return kConnections - 1; }  // one left for the reads
     bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
 
@@ -29,6 +30,9 @@ private:
     std::unique_ptr<Connection> take(std::string* error);
     // Back to the pool, unless it broke.
     void giveBack(std::unique_ptr<Connection> connection);
+    // Each row of the batch in a transaction of its own, after a row failed in the shared one.
+    void submitEachAlone(Connection& connection, const std::vector<RankingSubmission>& batch,
+                         std::vector<RankingOutcome>* outcomes);
 
     static constexpr int kConnections = 8;
     const std::string url_;

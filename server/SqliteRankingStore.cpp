@@ -75,22 +75,26 @@ bool SqliteRankingStore::prepare() {
     return sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, kTop, -1, &top_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) == SQLITE_OK;
+           sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "SAVEPOINT row", -1, &savepoint_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "RELEASE row", -1, &release_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "ROLLBACK TO row", -1, &rollbackRow_, nullptr) == SQLITE_OK;
 }
 
 SqliteRankingStore::~SqliteRankingStore() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(begin_);
     sqlite3_finalize(commit_);
+    sqlite3_finalize(savepoint_);
+    sqlite3_finalize(release_);
+    sqlite3_finalize(rollbackRow_);
     sqlite3_finalize(top_);
     sqlite3_close(readDb_);
     sqlite3_close(db_);
 }
 
-bool SqliteRankingStore::submit(const RankingSubmission& submission, int64_t* best, std::string* error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!step(begin_)) {
-        *error = message(db_, "cannot begin the submission");
+bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* best) {
+    if (!step(savepoint_)) {
         return false;
     }
     sqlite3_reset(upsert_);
@@ -105,9 +109,41 @@ bool SqliteRankingStore::submit(const RankingSubmission& submission, int64_t* be
         ok = sqlite3_step(upsert_) == SQLITE_DONE;
     }
     sqlite3_reset(upsert_);
-    if (!ok || !step(commit_)) {
-        *error = message(db_, "cannot store the submission");
-        exec(db_, "ROLLBACK");
+    if (ok) {
+        return step(release_);
+    }
+    // Some failures (a full disk, a trigger's RAISE(ROLLBACK)) end the whole transaction; then
+    // there is no savepoint left to go back to, and the caller fails the batch.
+    if (sqlite3_get_autocommit(db_) == 0) {
+        step(rollbackRow_);
+        step(release_);
+    }
+    return false;
+}
+
+bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
+                                   std::vector<RankingOutcome>* outcomes, std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    outcomes->assign(batch.size(), RankingOutcome{});
+    if (!step(begin_)) {
+        *error = message(db_, "cannot begin the submissions");
+        return false;
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+        RankingOutcome& outcome = (*outcomes)[i];
+        outcome.stored = upsert(batch[i], &outcome.best);
+        if (!outcome.stored && sqlite3_get_autocommit(db_) != 0) {
+            *error = message(db_, "the submissions' transaction was rolled back");
+            outcomes->assign(batch.size(), RankingOutcome{});
+            return false;
+        }
+    }
+    if (!step(commit_)) {
+        *error = message(db_, "cannot commit the submissions");
+        if (sqlite3_get_autocommit(db_) == 0) {
+            exec(db_, "ROLLBACK");
+        }
+        outcomes->assign(batch.size(), RankingOutcome{});
         return false;
     }
     return true;

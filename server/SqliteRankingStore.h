@@ -17,13 +17,16 @@ public:
     static std::unique_ptr<SqliteRankingStore> open(const std::string& path, std::string* error);
     ~SqliteRankingStore() override;
 
-    bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) override;
+    bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                   std::string* error) override;
     bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
 
 private:
     explicit SqliteRankingStore(sqlite3* db) : db_(db) {}
     bool prepare();
     bool openReader(const std::string& path);
+    // One row inside the open transaction, behind a savepoint of its own; false when it failed.
+    bool upsert(const RankingSubmission& submission, int64_t* best);
 
     std::mutex mutex_;           // the writing connection
     std::mutex readMutex_;       // the reading one, when it is another
@@ -33,4 +36,7 @@ private:
     sqlite3_stmt* top_ = nullptr;  // on the reading connection
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* savepoint_ = nullptr;
+    sqlite3_stmt* release_ = nullptr;
+    sqlite3_stmt* rollbackRow_ = nullptr;
 };
