@@ -164,6 +164,11 @@ TEST(GameServerUrl, BaseUrlNamesAnAddressAClientCanReach) {
     }
 }
 
+// Appended, not "p" + ...: GCC 12 at -O2 warns wrongly (-Wrestrict) on that here.
+std::string playerId(int i) {
+    return std::string("p").append(std::to_string(i));
+}
+
 // Every submission the server answered is in the file, even when the server is killed outright in
 // the middle of a stream of them; a server started again on the file shows them. Several clients
 // post at once, so that the kill finds submissions batched into one transaction.
@@ -186,8 +191,10 @@ TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
         for (int client = 0; client < kClients; ++client) {
             posters.emplace_back([&, client] {
                 for (int i = client; i < kTotal; i += kClients) {
+                    // Appended, not "p" + ...: GCC 12 warns wrongly (-Wrestrict) on that in a lambda.
+                    const std::string player = std::string("p").append(std::to_string(i));
                     const nlohmann::json body = {
-                        {"player", "p" + std::to_string(i)}, {"name", "n"}, {"chara", i % 2}, {"score", i}};
+                        {"player", player}, {"name", "n"}, {"chara", i % 2}, {"score", i}};
                     if (request(url + "/ranking", "POST", body.dump(), 2000).status != 200) {
                         break;
                     }
@@ -220,7 +227,7 @@ TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
     sqlite3_finalize(select);
     sqlite3_close(handle);
     for (int i : answered) {
-        EXPECT_TRUE(stored.count("p" + std::to_string(i))) << "answered submission " << i << " was lost";
+        EXPECT_TRUE(stored.count(playerId(i))) << "answered submission " << i << " was lost";
     }
 
     Program again({"--port", "0", "--db", db});
