@@ -9,8 +9,9 @@
 #include "RankingStore.h"
 
 // The boards in a PostgreSQL database, so that several servers share them. A few connections,
-// each used by one call at a time, so that several submissions commit at once; a connection that
-// broke is dropped and a new one opened when needed.
+// each used by one call at a time, so that several batches commit at once; a batch is one
+// transaction of prepared upserts. A connection that broke is dropped and a new one opened when
+// needed.
 class PostgresRankingStore : public RankingStore {
 public:
     // `url` is a libpq connection URI. Creates the table when missing. Null with *error.
