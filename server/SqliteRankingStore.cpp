@@ -10,6 +10,8 @@ namespace {
 constexpr int kCheckpointPages = 1000;
 constexpr int kRestartPages = 8192;
 constexpr int kRestartSlackPages = 300;  // left for the writer to copy at a restart, at most
+// A checkpointer this far behind (128 MiB of log) is stopped and the writer copies and restarts.
+constexpr int kWriterRestartPages = 32768;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS ranking ("
@@ -105,17 +107,21 @@ bool SqliteRankingStore::startCheckpointer(const std::string& path) {
 int SqliteRankingStore::walCommitted(void* store, sqlite3* db, const char* name, int pages) {
     auto* self = static_cast<SqliteRankingStore*>(store);
     std::unique_lock<std::mutex> lock(self->checkpointMutex_);
-    if (self->restartWanted_) {
-        // The checkpointer has copied all but the last commits' pages and waits: copy those and start
-        // the log again, without waiting for readers (one that holds the log makes this a plain
-        // copy, and the restart comes at a later round).
+    if (self->restartWanted_ || pages >= kWriterRestartPages) {
+        // The checkpointer has copied all but the last commits' pages and waits (or has fallen far
+        // behind: then it starts no other copy from now on): copy the rest and start the log
+        // again, without waiting for readers. Busy (the checkpointer still copying, a reader on
+        // the log): what could be copied is, and the restart is tried after the next commit.
+        self->restartWanted_ = true;
         lock.unlock();
         sqlite3_busy_timeout(db, 0);
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        const int result = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         sqlite3_busy_timeout(db, 5000);
         lock.lock();
-        self->restartWanted_ = false;
-        self->copiedPages_ = 0;
+        if (result == SQLITE_OK) {
+            self->restartWanted_ = false;
+            self->copiedPages_ = 0;
+        }
     } else if (pages - self->copiedPages_ >= kCheckpointPages) {
         self->checkpointWanted_ = true;
     }
