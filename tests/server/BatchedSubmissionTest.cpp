@@ -14,6 +14,7 @@
 #include "HttpClient.h"
 #include "PostgresForTest.h"
 #include "RankingStoreFactory.h"
+#include "SqliteRankingStore.h"
 
 namespace {
 
@@ -180,6 +181,38 @@ INSTANTIATE_TEST_SUITE_P(Storage, BatchedStoreTest, testing::Values("sqlite", "p
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
+
+// The log is copied into the file while the store is open (by its own thread, not at the close):
+// the file grows to hold the rows, and the log is started again rather than growing on.
+TEST(SqliteCheckpoints, TheLogIsCopiedIntoTheFileWhileTheStoreRuns) {
+    const std::string folder = testing::TempDir() + "zelvoria_checkpoint_" + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/ranking.sqlite";
+    std::string error;
+    std::unique_ptr<SqliteRankingStore> store = SqliteRankingStore::open(path, &error);
+    ASSERT_TRUE(store) << error;
+    const uintmax_t empty = std::filesystem::file_size(path);
+    std::vector<RankingOutcome> outcomes;
+    uintmax_t largestLog = 0;
+    for (int batch = 0; batch < 600; ++batch) {
+        std::vector<RankingSubmission> rows;
+        for (int i = 0; i < 250; ++i) {
+            const std::string player = std::string("player-").append(std::to_string(batch * 1000 + i));
+            rows.push_back(row(player, std::string(16, 'n'), i % 2, (batch * 7919 + i * 31) % 100000, 1));
+        }
+        ASSERT_TRUE(store->submitAll(rows, &outcomes, &error)) << error;
+        largestLog = std::max(largestLog, std::filesystem::file_size(path + "-wal"));
+    }
+    // 150,000 rows: some 170 MiB of log, were it never started again (it is, past 32 MiB).
+    EXPECT_LT(largestLog, uintmax_t{48} << 20) << "the log grows without being started again";
+    for (int wait = 0; wait < 500 && std::filesystem::file_size(path) <= empty; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(std::filesystem::file_size(path), empty + (1u << 20)) << "nothing was copied into the file";
+    store.reset();
+    std::filesystem::remove_all(folder);
+}
 
 // Submissions that wait while the writer is held up go in one batch when it is free again: a row
 // that fails is answered 503 alone; a batch whose transaction fails is answered 503 every one,
