@@ -5,6 +5,8 @@
 #
 #   bench/server.sh [BUILD_DIR]      (default build-release, configured and built if needed)
 #   DURATION=10s CONNECTIONS=64 THREADS=4 bench/server.sh
+#   POSTGRES=1 bench/server.sh       also the boards in PostgreSQL: one server, then two on one
+#                                    database (a server of its own, default settings, loopback)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
@@ -30,10 +32,13 @@ server_bin=$build/server/zelvoria-server
 ulimit -n "$(ulimit -Hn)" 2> /dev/null || true
 work=$(mktemp -d /tmp/zelvoria_bench_XXXXXX)
 pids=()
+pg_stop=()
+pg_dir=
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
-  rm -rf "$work"
+  if [ ${#pg_stop[@]} -gt 0 ]; then "${pg_stop[@]}" > /dev/null 2>&1 || true; fi
+  rm -rf "$work" ${pg_dir:+"$pg_dir"}
 }
 trap cleanup EXIT
 
@@ -105,6 +110,45 @@ run "zelvoria GET /zelvo/date.php" "$connections" "http://127.0.0.1:$ours/zelvo/
 run "nginx    GET /zelvo/date.php" "$connections" "http://127.0.0.1:$theirs/zelvo/date.php"
 run "zelvoria GET /ranking?chara=0" 100 "http://127.0.0.1:$ours/ranking?chara=0&limit=10"
 run "zelvoria POST /ranking" 100 "http://127.0.0.1:$ours/ranking" -s "$root/bench/ranking_post.lua"
+
+# The boards in PostgreSQL: a database of its own with its default settings (every commit waits for
+# its fsync), one server on it, then two at once with half the clients each.
+if [ "${POSTGRES:-0}" = 1 ]; then
+  initdb_bin=$(readlink -f "$(command -v initdb || ls /usr/lib/postgresql/*/bin/initdb | tail -1)")
+  pg_bin=$(dirname "$initdb_bin")
+  pg_dir=$(mktemp -d /tmp/zelvoria_bench_pg_XXXXXX)
+  as=()
+  if [ "$(id -u)" -eq 0 ]; then  # the database server refuses to run as root
+    chown postgres "$pg_dir"
+    as=(runuser -u postgres --)
+  fi
+  pg_port=$(free_port)
+  "${as[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U zelvoria -E UTF8 --locale=C.UTF-8 > /dev/null
+  "${as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w -t 30 \
+    -o "-p $pg_port -k $pg_dir -c listen_addresses=127.0.0.1" start > /dev/null
+  pg_stop=("${as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop)
+  pg_url=postgresql://zelvoria@127.0.0.1:$pg_port/postgres
+  pg_one=$(free_port)
+  "$server_bin" --port "$pg_one" --db "$pg_url" --rate-limit 0 > "$work/pg_one.log" 2>&1 &
+  pids+=($!)
+  wait_for "http://127.0.0.1:$pg_one/zelvo/unixtime.php"
+  pg_two=$(free_port)
+  "$server_bin" --port "$pg_two" --db "$pg_url" --rate-limit 0 > "$work/pg_two.log" 2>&1 &
+  pids+=($!)
+  wait_for "http://127.0.0.1:$pg_two/zelvo/unixtime.php"
+  run "zelvoria+pg GET /ranking?chara=0" 100 "http://127.0.0.1:$pg_one/ranking?chara=0&limit=10"
+  PLAYER_PREFIX=one run "zelvoria+pg POST /ranking" 100 "http://127.0.0.1:$pg_one/ranking" \
+    -s "$root/bench/ranking_post.lua"
+  # Two servers on the one database at once, 50 clients each.
+  PLAYER_PREFIX=twoA run "zelvoria+pg POST, server 1 of 2" 50 "http://127.0.0.1:$pg_one/ranking" \
+    -s "$root/bench/ranking_post.lua" > "$work/two_a.txt" &
+  two_a=$!
+  PLAYER_PREFIX=twoB run "zelvoria+pg POST, server 2 of 2" 50 "http://127.0.0.1:$pg_two/ranking" \
+    -s "$root/bench/ranking_post.lua" > "$work/two_b.txt" &
+  two_b=$!
+  wait "$two_a" "$two_b"
+  cat "$work/two_a.txt" "$work/two_b.txt"
+fi
 
 # Slow and idle clients: an ordinary request's time while they hold their connections.
 SLOW=${SLOW:-1000} IDLE=${IDLE:-10000} python3 - "$ours" << 'PY'

@@ -10,6 +10,9 @@ constexpr const char* kRankingPath = "/ranking";
 constexpr const char* kRankingPagePath = "/ranking.html";
 // Submissions waiting for the writer at most; more get 503 at once rather than waiting long.
 constexpr size_t kWriterQueue = 4096;
+// Submissions in one transaction at most: bounds what a batch holds and how long its first one
+// waits for the last (a row is some microseconds in SQLite, a round trip in PostgreSQL).
+constexpr size_t kMaxBatch = 256;
 
 int64_t systemSeconds() {
     using namespace std::chrono;
@@ -52,9 +55,13 @@ bool GameServer::start(std::string* error) {
         message = "port out of range: " + std::to_string(options_.port);
     } else if (auto zone = TimeZone::load(options_.zone, &message)) {
         zone_ = std::move(zone);
-        if (auto store = RankingStore::open(options_.db, &message)) {
+        auto store = options_.openStore ? options_.openStore(options_.db, &message)
+                                        : RankingStore::open(options_.db, &message);
+        if (store) {
             ranking_ = std::make_unique<RankingApi>(std::move(store), options_.submissionsPerMinute);
-            writer_ = std::make_unique<WorkQueue>(kWriterQueue, ranking_->writers());
+            writer_ = std::make_unique<SubmissionQueue>(
+                kWriterQueue, kMaxBatch, ranking_->writers(),
+                [this](std::vector<PendingSubmission>& batch) { write(batch); });
             if (listen(&message)) {
                 return true;
             }
@@ -214,9 +221,12 @@ HttpResponse GameServer::submitLater(const HttpRequest& request) {
         std::lock_guard<std::mutex> lock(mutex_);
         clock = clock_;
     }
-    const bool queued =
-        writer_->push([this, request, clock] { finish(request.ticket, ranking_->submit(request, clock())); });
-    if (!queued) {
+    PendingSubmission pending;
+    if (std::optional<HttpResponse> refused = ranking_->check(request, clock(), &pending.submission)) {
+        return std::move(*refused);
+    }
+    pending.ticket = request.ticket;
+    if (!writer_->push(std::move(pending))) {
         HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
         busy.contentType = "application/json";
         busy.headers.emplace_back("Retry-After", "1");
@@ -227,9 +237,19 @@ HttpResponse GameServer::submitLater(const HttpRequest& request) {
     return later;
 }
 
-void GameServer::finish(const HttpRequest::Ticket& ticket, HttpResponse response) {
+void GameServer::write(std::vector<PendingSubmission>& batch) {
+    std::vector<RankingSubmission> submissions;
+    submissions.reserve(batch.size());
+    for (PendingSubmission& pending : batch) {
+        submissions.push_back(std::move(pending.submission));
+    }
+    // Every answer leaves after the commit: none is given for a row not yet durable.
+    std::vector<HttpResponse> answers = ranking_->store(submissions);
     std::lock_guard<std::mutex> lifecycle(listenerMutex_);
-    if (listener_) {
-        listener_->complete(ticket, std::move(response));
+    if (!listener_) {
+        return;  // stopped or not listening: those connections are gone
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+        listener_->complete(batch[i].ticket, std::move(answers[i]));
     }
 }

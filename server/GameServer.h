@@ -10,8 +10,8 @@
 
 #include "HttpEventServer.h"
 #include "RankingApi.h"
+#include "SubmissionQueue.h"
 #include "TimeZone.h"
-#include "WorkQueue.h"
 
 // The game server: "/zelvo/date.php" answers the server's day in its zone as eight digits
 // (YYYYMMDD), "/zelvo/unixtime.php" the Unix time in decimal seconds, "/ranking" and
@@ -28,6 +28,9 @@ public:
         std::string db = ":memory:";
         int submissionsPerMinute = 10;  // per client address; 0: no limit
         HttpEventServer::Limits limits{};
+        // Opens `db`; null: RankingStore::open (SQLite only). zelvoria-server passes
+        // RankingStoreFactory::open, which opens PostgreSQL too.
+        std::function<std::unique_ptr<RankingStore>(const std::string& db, std::string* error)> openStore{};
     };
 
     explicit GameServer(Options options);
@@ -71,9 +74,10 @@ private:
     bool listen(std::string* error);
     std::optional<HttpResponse> handle(const HttpRequest& request);
     HttpResponse route(const HttpRequest& request);
-    // Hands a submission to the writer; the answer follows through finish().
+    // Checks a submission and hands it to the writer; the answer follows through write().
     HttpResponse submitLater(const HttpRequest& request);
-    void finish(const HttpRequest::Ticket& ticket, HttpResponse response);
+    // On a writer thread: commits the batch, then answers each of it.
+    void write(std::vector<PendingSubmission>& batch);
 
     const Options options_;
     std::optional<TimeZone> zone_;         // set by start, read-only afterwards
@@ -91,7 +95,7 @@ private:
     std::mutex listenerMutex_;
     std::unique_ptr<HttpEventServer> listener_;
 
-    // Submissions are written here (SQLite: one after the other), never on an event loop. Declared last:
-    // it goes first, while the boards it writes still exist.
-    std::unique_ptr<WorkQueue> writer_;
+    // Submissions are written here, a batch per transaction, never on an event loop. Declared
+    // last: it goes first, while the boards it writes still exist.
+    std::unique_ptr<SubmissionQueue> writer_;
 };

@@ -2,6 +2,10 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
 namespace {
 
 constexpr const char* kSchema =
@@ -21,7 +25,7 @@ constexpr const char* kTop =
 }  // namespace
 
 struct PostgresRankingStore::Connection {
-    explicit Connection(const std::string& url) : link(url) {}
+    explicit Connection(const std::string& url) : link(url) { link.prepare("upsert", kUpsert); }
     pqxx::connection link;
 };
 
@@ -86,24 +90,67 @@ void PostgresRankingStore::giveBack(std::unique_ptr<Connection> connection) {
     returned_.notify_one();
 }
 
-bool PostgresRankingStore::submit(const RankingSubmission& submission, int64_t* best, std::string* error) {
+bool PostgresRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
+                                     std::vector<RankingOutcome>* outcomes, std::string* error) {
+    outcomes->assign(batch.size(), RankingOutcome{});
     std::unique_ptr<Connection> connection = take(error);
     if (!connection) {
         return false;
     }
-    bool ok = true;
+    // Rows go in the order of their keys, a player's own rows in the order they came: batches
+    // committing at once on several connections (or servers) then lock rows in one order and
+    // cannot deadlock each other.
+    std::vector<size_t> order(batch.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&batch](size_t a, size_t b) {
+        return std::tie(batch[a].player, batch[a].chara) < std::tie(batch[b].player, batch[b].chara);
+    });
+    bool ok = false;
+    bool rowFailed = false;
     try {
         pqxx::work work(connection->link);
-        const pqxx::result row = work.exec_params(kUpsert, submission.player, submission.chara,
-                                                  submission.name, submission.score, submission.date);
+        for (const size_t i : order) {
+            const RankingSubmission& row = batch[i];
+            pqxx::result result;
+            try {
+                result = work.exec_prepared("upsert", row.player, row.chara, row.name, row.score, row.date);
+            } catch (const pqxx::sql_error&) {
+                rowFailed = true;  // the database refused this row: the transaction is lost
+                throw;
+            }
+            (*outcomes)[i] = RankingOutcome{true, result[0][0].as<int64_t>()};
+        }
         work.commit();
-        *best = row[0][0].as<int64_t>();
+        ok = true;
     } catch (const std::exception& failure) {
-        *error = std::string("cannot store the submission: ") + failure.what();
-        ok = false;
+        *error = std::string("cannot store the submissions: ") + failure.what();
+        outcomes->assign(batch.size(), RankingOutcome{});
+    }
+    // A connection that broke, or a commit that failed (or whose fate is unknown), fails the whole
+    // batch; only a row the database refused makes the others try again, each on its own.
+    if (!ok && rowFailed && connection->link.is_open()) {
+        submitEachAlone(*connection, batch, outcomes);
+        ok = true;
     }
     giveBack(std::move(connection));
     return ok;
+}
+
+void PostgresRankingStore::submitEachAlone(Connection& connection,
+                                           const std::vector<RankingSubmission>& batch,
+                                           std::vector<RankingOutcome>* outcomes) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const RankingSubmission& row = batch[i];
+        try {
+            pqxx::work work(connection.link);
+            const pqxx::result result =
+                work.exec_prepared("upsert", row.player, row.chara, row.name, row.score, row.date);
+            work.commit();
+            (*outcomes)[i] = RankingOutcome{true, result[0][0].as<int64_t>()};
+        } catch (const std::exception&) {
+            (*outcomes)[i] = RankingOutcome{};
+        }
+    }
 }
 
 bool PostgresRankingStore::top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) {

@@ -9,15 +9,17 @@
 #include "RankingStore.h"
 
 // The boards in a PostgreSQL database, so that several servers share them. A few connections,
-// each used by one call at a time, so that several submissions commit at once; a connection that
-// broke is dropped and a new one opened when needed.
+// each used by one call at a time, so that several batches commit at once; a batch is one
+// transaction of prepared upserts. A connection that broke is dropped and a new one opened when
+// needed.
 class PostgresRankingStore : public RankingStore {
 public:
     // `url` is a libpq connection URI. Creates the table when missing. Null with *error.
     static std::unique_ptr<PostgresRankingStore> open(const std::string& url, std::string* error);
     ~PostgresRankingStore() override;
 
-    bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) override;
+    bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                   std::string* error) override;
     int writers() const override { return kConnections - 1; }  // one left for the reads
     bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
 
@@ -29,6 +31,9 @@ private:
     std::unique_ptr<Connection> take(std::string* error);
     // Back to the pool, unless it broke.
     void giveBack(std::unique_ptr<Connection> connection);
+    // Each row of the batch in a transaction of its own, after a row failed in the shared one.
+    void submitEachAlone(Connection& connection, const std::vector<RankingSubmission>& batch,
+                         std::vector<RankingOutcome>* outcomes);
 
     static constexpr int kConnections = 8;
     const std::string url_;

@@ -157,7 +157,8 @@ nlohmann::json entriesJson(const std::vector<RankingEntry>& entries) {
 RankingApi::RankingApi(std::unique_ptr<RankingStore> store, int submissionsPerMinute)
     : store_(std::move(store)), limiter_(submissionsPerMinute, 60 * 1000) {}
 
-HttpResponse RankingApi::submit(const HttpRequest& request, int64_t nowSeconds) {
+std::optional<HttpResponse> RankingApi::check(const HttpRequest& request, int64_t nowSeconds,
+                                              RankingSubmission* checked) {
     // Every attempt counts, so that a client cannot probe the checks at full speed either.
     if (!limiter_.allow(request.peer, steadyMs())) {
         HttpResponse limited =
@@ -199,14 +200,30 @@ HttpResponse RankingApi::submit(const HttpRequest& request, int64_t nowSeconds) 
     }
     submission.score = static_cast<int64_t>(score->get<uint64_t>());
     submission.date = isoDate(nowSeconds);
+    *checked = std::move(submission);
+    return std::nullopt;
+}
 
-    int64_t best = 0;
+std::vector<HttpResponse> RankingApi::store(const std::vector<RankingSubmission>& submissions) {
+    std::vector<RankingOutcome> outcomes;
     std::string error;
-    if (!store_->submit(submission, &best, &error)) {
-        return json(503, {{"error", "the board could not be written; try again later"}});
+    const bool committed = store_->submitAll(submissions, &outcomes, &error);
+    // Cleared before anyone hears of the commit, so that no answered client reads an older board.
+    if (committed) {
+        ++generation_;
     }
-    ++generation_;
-    return json(200, {{"chara", submission.chara}, {"score", submission.score}, {"best", best}});
+    std::vector<HttpResponse> answers;
+    answers.reserve(submissions.size());
+    for (size_t i = 0; i < submissions.size(); ++i) {
+        if (!committed || !outcomes[i].stored) {
+            answers.push_back(json(503, {{"error", "the board could not be written; try again later"}}));
+            continue;
+        }
+        const RankingSubmission& submission = submissions[i];
+        answers.push_back(json(
+            200, {{"chara", submission.chara}, {"score", submission.score}, {"best", outcomes[i].best}}));
+    }
+    return answers;
 }
 
 HttpResponse RankingApi::board(const HttpRequest& request) {

@@ -5,14 +5,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "RankingStore.h"
 #include "RateLimiter.h"
 
-// The ranking endpoints over a store: POST /ranking checks and keeps a submission, GET /ranking
+// The ranking endpoints over a store: POST /ranking checks a submission (on the loop that read
+// it) and keeps it (on a writer thread, with the others waiting then), GET /ranking
 // answers one board as JSON, GET /ranking.html both boards as a page. Called from many loop
 // threads at once. Boards are answered from a cache that a submission through this server clears
 // and that is never older than a second, so servers sharing one database see each other's
@@ -22,8 +25,13 @@ public:
     // `submissionsPerMinute` per client address; 0: no limit.
     RankingApi(std::unique_ptr<RankingStore> store, int submissionsPerMinute);
 
-    // `nowSeconds`: Unix time the submission is dated with.
-    HttpResponse submit(const HttpRequest& request, int64_t nowSeconds);
+    // The refusal of a submission (rate limit, bad field), or nullopt with the checked submission
+    // in *submission, dated `nowSeconds` (Unix time).
+    std::optional<HttpResponse> check(const HttpRequest& request, int64_t nowSeconds,
+                                      RankingSubmission* submission);
+    // Writes checked submissions in one transaction and gives each its answer, in order: 200 with
+    // the player's best once committed, 503 when the transaction (or that row alone) failed.
+    std::vector<HttpResponse> store(const std::vector<RankingSubmission>& submissions);
     HttpResponse board(const HttpRequest& request);
     HttpResponse page();
     int writers() const { return store_->writers(); }

@@ -22,6 +22,12 @@ struct RankingSubmission {
     std::string date;  // "YYYY-MM-DDTHH:MM:SSZ"
 };
 
+// What became of one submission of a batch that was committed.
+struct RankingOutcome {
+    bool stored = false;  // false: this row alone failed and was rolled back
+    int64_t best = 0;     // the player's best afterwards, when stored
+};
+
 // Where the boards live: each player's best score per heroine, and the name they last gave.
 // Implementations are safe to call from many threads at once. Failures are the storage's own
 // (disk, database connection); they come back as false with a message, never as an exception.
@@ -29,15 +35,23 @@ class RankingStore {
 public:
     virtual ~RankingStore() = default;
 
-    // One transaction: the name is updated, the score and its date only when it beats the
-    // player's best for that heroine. *best is the player's best afterwards.
-    virtual bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) = 0;
+    // The whole batch in one transaction, each row applied in turn as if committed one after
+    // another: the name is updated, the score and its date only when it beats the player's best
+    // for that heroine. True once the transaction is committed, with one outcome per row (a row
+    // that fails on its own is rolled back alone and the others stay). False with *error when the
+    // transaction failed: then nothing of the batch is stored.
+    virtual bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                           std::string* error) = 0;
+    // One submission alone; *best is the player's best afterwards.
+    bool submit(const RankingSubmission& submission, int64_t* best, std::string* error);
     // How many submissions it can usefully write at once (threads to give it).
     virtual int writers() const { return 1; }
     // The best `limit` entries of heroine `chara`, best first; ties go to the earlier date.
     virtual bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) = 0;
 
-    // "postgresql://..." (or "postgres://...") opens PostgreSQL, anything else is a SQLite file,
-    // ":memory:" a private in-memory one. Null with a message in *error.
+    // A SQLite file, ":memory:" a private in-memory one. A "postgresql://" URI is refused here: the
+    // PostgreSQL store is a library of its own (RankingStoreFactory) that only the stand-alone
+    // server links, so that the hosts embedding this one do not load libpq. Null with *error.
     static std::unique_ptr<RankingStore> open(const std::string& where, std::string* error);
+    static bool isPostgresUrl(const std::string& where);
 };

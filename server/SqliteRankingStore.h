@@ -2,28 +2,40 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "RankingStore.h"
 
 // The boards in one SQLite file in WAL mode. Two connections, each behind its own lock: one writes
 // the submissions, one reads the boards, so that a read never waits for a write in progress (nor
 // for another process's). An in-memory database has only the one connection.
+// The log is copied back into the file (checkpointed) by a thread of its own on a third
+// connection, so that the writer does not wait for that copy and its syncs; the writer only
+// copies the last few pages when the log is started again from its beginning.
 class SqliteRankingStore : public RankingStore {
 public:
     // Creates the file and its table when missing. Null with a message in *error.
     static std::unique_ptr<SqliteRankingStore> open(const std::string& path, std::string* error);
     ~SqliteRankingStore() override;
 
-    bool submit(const RankingSubmission& submission, int64_t* best, std::string* error) override;
+    bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                   std::string* error) override;
     bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
 
 private:
     explicit SqliteRankingStore(sqlite3* db) : db_(db) {}
     bool prepare();
     bool openReader(const std::string& path);
+    bool startCheckpointer(const std::string& path);
+    void checkpointLoop();
+    // sqlite3_wal_hook: after each commit of the writing connection, with the log's pages.
+    static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
+    // One row inside the open transaction; false when it failed.
+    bool upsert(const RankingSubmission& submission, int64_t* best);
 
     std::mutex mutex_;           // the writing connection
     std::mutex readMutex_;       // the reading one, when it is another
@@ -33,4 +45,14 @@ private:
     sqlite3_stmt* top_ = nullptr;  // on the reading connection
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
+
+    // The checkpointer; absent for an in-memory database.
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool checkpointWanted_ = false;
+    bool restartWanted_ = false;  // the log is copied: the writer may start it again
+    int copiedPages_ = 0;         // of the log, at the last checkpoint
+    bool stopping_ = false;
+    sqlite3* checkpointDb_ = nullptr;  // owned, used by that thread alone
+    std::thread checkpointer_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameServer.h"
+#include "RankingStoreFactory.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ std::string defaultDatabase(std::string* error) {
 
 int main(int argc, char** argv) {
     GameServer::Options options;
+    options.openStore = RankingStoreFactory::open;
     bool dbGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The database is named only when it is a file: a PostgreSQL URI may carry a password.
-    const bool file = options.db.rfind("postgres", 0) != 0;
+    const bool file = !RankingStore::isPostgresUrl(options.db);
     std::cout << "zelvoria-server: answering on " << server.baseUrl() << " (zone " << options.zone
               << ", boards in " << (file ? options.db : std::string("PostgreSQL")) << ")" << std::endl;
     int received = 0;

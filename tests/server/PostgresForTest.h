@@ -22,7 +22,8 @@ public:
         if (initdb.empty() || !std::filesystem::exists(initdb)) {
             return {};
         }
-        return std::filesystem::path(initdb).parent_path().string();
+        // The real folder, where psql lies beside initdb, not a folder of links to some of them.
+        return std::filesystem::canonical(initdb).parent_path().string();
     }
 
     bool start(std::string* error) {
@@ -65,6 +66,22 @@ public:
 
     std::string url() const {
         return "postgresql://zelvoria@127.0.0.1:" + std::to_string(port_) + "/postgres";
+    }
+
+    // Runs SQL through psql against the test's database: empty when it went, else psql's output.
+    std::string run(const std::string& sql) const {
+        const std::string script = folder_ + "/script.sql";
+        const std::string log = folder_ + "/psql.log";
+        std::ofstream(script) << sql;
+        const std::string command =
+            binaries() + "/psql -q -v ON_ERROR_STOP=1 -d " + url() + " -f " + script + " > " + log + " 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            return {};
+        }
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return "psql failed: " + text.str();
     }
 
     ~PostgresForTest() {

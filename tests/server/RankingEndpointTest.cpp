@@ -10,6 +10,7 @@
 #include "GameServer.h"
 #include "HttpClient.h"
 #include "PostgresForTest.h"
+#include "RankingStoreFactory.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         GameServer::Options options;
         options.port = 0;
         options.db = db_;
+        options.openStore = RankingStoreFactory::open;
         options.submissionsPerMinute = submissionsPerMinute;
         auto server = std::make_unique<GameServer>(options);
         std::string error;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -163,40 +164,57 @@ TEST(GameServerUrl, BaseUrlNamesAnAddressAClientCanReach) {
     }
 }
 
+// Appended, not "p" + ...: GCC 12 at -O2 warns wrongly (-Wrestrict) on that here.
+std::string playerId(int i) {
+    return std::string("p").append(std::to_string(i));
+}
+
 // Every submission the server answered is in the file, even when the server is killed outright in
-// the middle of a stream of them; a server started again on the file shows them.
+// the middle of a stream of them; a server started again on the file shows them. Several clients
+// post at once, so that the kill finds submissions batched into one transaction.
 TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
     const std::string folder = testing::TempDir() + "zelvoria_kill_" + std::to_string(getpid());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string db = folder + "/ranking.sqlite";
+    constexpr int kClients = 8;
+    constexpr int kTotal = 800;
     std::set<int> answered;
     {
         Program program({"--port", "0", "--db", db, "--rate-limit", "0"});
         ASSERT_TRUE(program.started());
         const std::string url = program.url();
         ASSERT_FALSE(url.empty()) << program.err();
+        std::mutex answeredMutex;
         std::atomic<int> count{0};
-        std::thread poster([&] {
-            for (int i = 0; i < 150; ++i) {
-                const nlohmann::json body = {
-                    {"player", "p" + std::to_string(i)}, {"name", "n"}, {"chara", i % 2}, {"score", i}};
-                if (request(url + "/ranking", "POST", body.dump(), 2000).status != 200) {
-                    break;
+        std::vector<std::thread> posters;
+        for (int client = 0; client < kClients; ++client) {
+            posters.emplace_back([&, client] {
+                for (int i = client; i < kTotal; i += kClients) {
+                    // Appended, not "p" + ...: GCC 12 warns wrongly (-Wrestrict) on that in a lambda.
+                    const std::string player = std::string("p").append(std::to_string(i));
+                    const nlohmann::json body = {
+                        {"player", player}, {"name", "n"}, {"chara", i % 2}, {"score", i}};
+                    if (request(url + "/ranking", "POST", body.dump(), 2000).status != 200) {
+                        break;
+                    }
+                    std::lock_guard<std::mutex> lock(answeredMutex);
+                    answered.insert(i);
+                    ++count;
                 }
-                answered.insert(i);
-                ++count;
-            }
-        });
-        while (count < 40) {
+            });
+        }
+        while (count < 100) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         program.killHard();
-        poster.join();
+        for (std::thread& poster : posters) {
+            poster.join();
+        }
         EXPECT_EQ(program.wait(), -1) << "killed, not exited";
     }
-    ASSERT_GE(answered.size(), 40u);
-    ASSERT_LT(answered.size(), 150u) << "the kill came after the stream had ended";
+    ASSERT_GE(answered.size(), 100u);
+    ASSERT_LT(answered.size(), static_cast<size_t>(kTotal)) << "the kill came after the stream had ended";
 
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -209,7 +227,7 @@ TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
     sqlite3_finalize(select);
     sqlite3_close(handle);
     for (int i : answered) {
-        EXPECT_TRUE(stored.count("p" + std::to_string(i))) << "answered submission " << i << " was lost";
+        EXPECT_TRUE(stored.count(playerId(i))) << "answered submission " << i << " was lost";
     }
 
     Program again({"--port", "0", "--db", db});
@@ -217,7 +235,10 @@ TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
     ASSERT_FALSE(url.empty()) << again.err();
     const auto board =
         nlohmann::json::parse(request(url + "/ranking?chara=1&limit=100").body, nullptr, false);
-    const int highest = *answered.rbegin() % 2 == 1 ? *answered.rbegin() : *answered.rbegin() - 1;
+    int highest = -1;  // the best answered score of heroine 1 (odd numbers)
+    for (int i : answered) {
+        highest = i % 2 == 1 ? i : highest;
+    }
     ASSERT_FALSE(board["entries"].empty());
     EXPECT_GE(board["entries"][0]["score"].get<int>(), highest);
     std::filesystem::remove_all(folder);

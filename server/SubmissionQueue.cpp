@@ -1,0 +1,56 @@
+#include "SubmissionQueue.h"
+
+#include <algorithm>
+#include <iterator>
+
+SubmissionQueue::SubmissionQueue(size_t capacity, size_t maxBatch, int threads, Writer writer)
+    : capacity_(capacity), maxBatch_(std::max<size_t>(maxBatch, 1)), writer_(std::move(writer)) {
+    for (int i = 0; i < std::max(threads, 1); ++i) {
+        threads_.emplace_back([this] { run(); });
+    }
+}
+
+SubmissionQueue::~SubmissionQueue() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+}
+
+bool SubmissionQueue::push(PendingSubmission submission) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (waiting_.size() >= capacity_) {
+            return false;
+        }
+        waiting_.push_back(std::move(submission));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void SubmissionQueue::run() {
+    std::vector<PendingSubmission> batch;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) {
+            return;  // stopping, and nothing left
+        }
+        const size_t count = std::min(waiting_.size(), maxBatch_);
+        batch.assign(std::make_move_iterator(waiting_.begin()),
+                     std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(count)));
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+        if (!waiting_.empty()) {
+            wake_.notify_one();  // more than one batch waits: another writer may take the rest
+        }
+        lock.unlock();
+        writer_(batch);
+        batch.clear();
+        lock.lock();
+    }
+}
