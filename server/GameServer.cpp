@@ -249,7 +249,10 @@ void GameServer::write(std::vector<PendingSubmission>& batch) {
     if (!listener_) {
         return;  // stopped or not listening: those connections are gone
     }
-    for (size_t i = 0; i < batch.size(); ++i) {
-        listener_->complete(batch[i].ticket, std::move(answers[i]));
+    std::vector<HttpRequest::Ticket> tickets;
+    tickets.reserve(batch.size());
+    for (const PendingSubmission& pending : batch) {
+        tickets.push_back(pending.ticket);
     }
+    listener_->complete(tickets, answers);
 }

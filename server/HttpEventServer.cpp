@@ -214,6 +214,12 @@ std::string peerText(const sockaddr_storage& address) {
 
 class HttpEventServer::Loop {
 public:
+    // An answer given by complete(), waiting for this loop's thread.
+    struct Completed {
+        HttpRequest::Ticket ticket;
+        HttpResponse response;
+    };
+
     Loop(HttpEventServer* owner, int listenFd, size_t index)
         : owner_(owner), listenFd_(listenFd), index_(index) {}
 
@@ -265,11 +271,24 @@ public:
     }
 
     void post(const HttpRequest::Ticket& ticket, HttpResponse response) {
+        std::vector<Completed> one;
+        one.push_back({ticket, std::move(response)});
+        post(one);
+    }
+
+    void post(std::vector<Completed>& answers) {
+        bool first = false;
         {
             std::lock_guard<std::mutex> lock(completedMutex_);
-            completed_.push_back({ticket, std::move(response)});
+            first = completed_.empty();
+            for (Completed& answer : answers) {
+                completed_.push_back(std::move(answer));
+            }
         }
-        wake();
+        // The loop takes every waiting answer when it wakes: one wake for all that wait.
+        if (first) {
+            wake();
+        }
     }
 
 private:
@@ -291,11 +310,6 @@ private:
         bool heldHead = false;
         bool heldKeepAlive = true;
         bool deferred = false;  // held for complete(), not for releaseHeld()
-    };
-
-    struct Completed {
-        HttpRequest::Ticket ticket;
-        HttpResponse response;
     };
 
     void wake() {
@@ -780,5 +794,21 @@ void HttpEventServer::complete(const HttpRequest::Ticket& ticket, HttpResponse r
     std::lock_guard<std::mutex> lock(loopsMutex_);
     if (ticket.loop < loops_.size()) {
         loops_[ticket.loop]->post(ticket, std::move(response));
+    }
+}
+
+void HttpEventServer::complete(const std::vector<HttpRequest::Ticket>& tickets,
+                               std::vector<HttpResponse>& answers) {
+    std::lock_guard<std::mutex> lock(loopsMutex_);
+    std::vector<std::vector<Loop::Completed>> perLoop(loops_.size());
+    for (size_t i = 0; i < tickets.size() && i < answers.size(); ++i) {
+        if (tickets[i].loop < loops_.size()) {
+            perLoop[tickets[i].loop].push_back({tickets[i], std::move(answers[i])});
+        }
+    }
+    for (size_t loop = 0; loop < loops_.size(); ++loop) {
+        if (!perLoop[loop].empty()) {
+            loops_[loop]->post(perLoop[loop]);
+        }
     }
 }

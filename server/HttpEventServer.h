@@ -50,6 +50,9 @@ public:
     void releaseHeld();
     // The answer to a deferred request (from any thread). Dropped when that connection has gone.
     void complete(const HttpRequest::Ticket& ticket, HttpResponse response);
+    // The answers to many deferred requests at once: each loop is woken once for all of its own.
+    // `answers[i]` answers `tickets[i]`; both have the same length.
+    void complete(const std::vector<HttpRequest::Ticket>& tickets, std::vector<HttpResponse>& answers);
 
 private:
     class Loop;
