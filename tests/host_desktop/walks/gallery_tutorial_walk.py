@@ -30,10 +30,11 @@ import time
 class Window:
     """The game's window: clicks and drags in game points (origin at the bottom left)."""
 
-    def __init__(self, wid, height, shots):
+    def __init__(self, wid, height, shots, prefix):
         self.wid = wid
         self.height = height
         self.shots = shots
+        self.prefix = prefix
         self.count = 0
 
     def _pixel(self, x, y):
@@ -59,7 +60,7 @@ class Window:
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.wid], check=True,
                                   capture_output=True, text=True).stdout
         g = dict(line.split("=", 1) for line in geometry.split())
-        path = os.path.join(self.shots, "%02d_%s.png" % (self.count, name))
+        path = os.path.join(self.shots, "%s%02d_%s.png" % (self.prefix, self.count, name))
         pipeline = ("xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left %s -top %s -width %s "
                     "-height %s | pnmtopng > '%s'" % (g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], path))
         subprocess.run(pipeline, shell=True, check=True)
@@ -70,6 +71,7 @@ class Game:
 
     def __init__(self, args, record, scene=None):
         self.args = args
+        self.record = record
         command = [args.game, "--size", args.size, "--data", args.data, "--record", record]
         if scene:
             command += ["--scene", scene]
@@ -88,7 +90,37 @@ class Game:
             self.stop()
             raise RuntimeError("the game's window did not open")
         time.sleep(1.0)
-        self.window = Window(wid, args.height, args.shots)
+        self.window = Window(wid, args.height, args.shots, os.path.basename(record)[0])
+
+    def _replay(self, commands):
+        with open(self.record) as f:
+            script = f.read() + "\n" + "\n".join(commands) + "\n"
+        out = subprocess.run([self.args.sim, "--quiet", "-"], input=script, capture_output=True, text=True)
+        return [json.loads(line) for line in out.stdout.splitlines() if line.startswith("{")]
+
+    def state(self):
+        """The running layer's fields as far as the recording goes (it trails by up to a second)."""
+        lines = self._replay(["state"])
+        return lines[-1].get("state", {}) if lines else {}
+
+    def enemies(self):
+        lines = self._replay(["tree @enemyLayer"])
+        tree = lines[-1].get("tree") if lines else None
+        return tree["children"] if tree else []
+
+    def node(self, tag):
+        lines = self._replay(["tree %d" % tag])
+        return lines[-1].get("tree", {}) if lines else {}
+
+    def until(self, predicate, timeout=8.0, must=True):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if predicate(self.state()):
+                return True
+            time.sleep(0.25)
+        if not must:
+            return False
+        raise RuntimeError("the game did not get there in %g s: %s" % (timeout, self.state().get("window")))
 
     def stop(self):
         if self.process.poll() is None:
@@ -125,7 +157,9 @@ def replay_with(args, record, tail, store=None):
 
 
 def walk_tutorial(args):
-    """From the title's first start: the tutorial's offer, every lesson, the gift, the title."""
+    """From the title's first start: the tutorial's offer, every lesson, the gift, the title.
+    The walk waits for the game as a player watches it: it reads the game's state by playing
+    the session recorded so far in the runner, and aims at the robots where they stand."""
     w, h = args.width, args.height
     cx, cy = 0.5 * w, 0.5 * h
     game = Game(args, args.tutorial_record, scene="title")
@@ -139,94 +173,146 @@ def walk_tutorial(args):
         win.click(cx + 228, cy + 230, 1.5)
         win.click(0.66 * w, 0.275 * h, 1.5)
         win.shot("tutorial_offer")
-        win.click(cx, cy - 118, 4.5)
+        win.click(cx, cy - 118)
+        game.until(lambda s: s.get("introStep") == 1)
         win.shot("first_window")
-
         hx, hy = 0.5 * w, 0.165 * h
 
-        def throw(fx, fy, wait):
-            win.drag(hx, hy, fx * w, fy * h, wait)
+        def throw_at(x, y, wait=0.0):
+            # Any release above the heroine throws towards it; keep it inside the window.
+            if y > h - 4:
+                x, y = hx + (x - hx) * (h - 4 - hy) / (y - hy), h - 4
+            win.drag(hx, hy, x, y, wait)
 
-        win.click(cx, cy, 2.3)
+        def shoot(kinds, counter, goal, tap=False, rapid=False):
+            """Throws at (or taps) the lowest robot of `kinds` until `counter` reaches `goal`."""
+            for _ in range(4 * goal + 4):
+                state = game.state()
+                if state.get(counter, 0) >= goal:
+                    return
+                robots = [e for e in game.enemies() if e["tag"] in kinds and 0 < e["y"]]
+                if not robots:
+                    time.sleep(0.3)
+                    continue
+                target = min(robots, key=lambda e: e["y"])
+                before = state.get(counter, 0)
+                if tap:
+                    win.click(target["x"], target["y"])
+                else:
+                    throw_at(target["x"], target["y"])
+                if not rapid:
+                    # A boss takes several hits: a throw that defeats nothing is no fault.
+                    game.until(lambda s: s.get(counter, 0) > before, 1.6, must=False)
+                    time.sleep(0.3)
+                else:
+                    time.sleep(0.25)
+            raise RuntimeError("%s did not reach %d" % (counter, goal))
+
+        def window_is(text):
+            game.until(lambda s: s.get("window", "").startswith(text) and s.get("tapEnabled") is True)
+
+        win.click(cx, cy)
+        window_is("キャラクターから")
         win.shot("flick_lesson")
-        throw(0.3, 0.45, 2.5)
-        for fx in (0.5, 0.1, 0.3, 0.7, 0.9):
-            throw(fx, 0.6, 1.3)
+        shoot({1011}, "flickDefeats", 1)
+        window_is("その調子で")
+        shoot({1012}, "comboDefeats", 5)
         win.shot("combo_window")
-        time.sleep(2.3)
+        window_is("爆風で敵を倒せるよ")
         win.shot("blast_lesson")
-        for _ in range(6):
-            throw(0.5, 0.55, 1.3)
+        shoot({1013, 1014}, "blastDefeats", 6)
         win.shot("item_window")
         # Left open on purpose: it goes by itself when the UFO comes.
-        time.sleep(3.2)
+        window_is("UFO出現")
         win.shot("ufo_lesson")
-        throw(0.5, 0.95, 1.0)
+        ufo = [e for e in game.enemies() if e["tag"] == 1099]
+        throw_at(ufo[0]["x"], ufo[0]["y"])
+        game.until(lambda s: s.get("fever") is True)
         win.shot("fever")
-        time.sleep(2.0)
-        for fx, fy in ((0.1, 0.7), (0.3, 0.8), (0.5, 0.7), (0.7, 0.8), (0.9, 0.7)):
-            throw(fx, fy, 0.25)
-        time.sleep(3.5)
+        game.until(lambda s: len([e for e in game.enemies() if e["tag"] == 1015]) == 5)
+        shoot({1015}, "feverDefeats", 5, rapid=True)
+        game.until(lambda s: s.get("window", "").startswith("画面右下"))
         win.shot("skill_lesson")
         skill = (0.923 * w, 0.17 * h)
-        win.click(*skill, 1.5)
+        win.click(*skill)
+        game.until(lambda s: s.get("skillLessonStep") == 1)
         win.shot("skill_1_done")
-        win.click(cx, cy, 3.8)
+        win.click(cx, cy)
+        game.until(lambda s: s.get("window", "").startswith("「ルル」の必殺技は"))
         win.shot("heroine_2")
-        win.click(*skill, 1.3)
+        win.click(*skill)
+        game.until(lambda s: s.get("tapEnabled") is True and s.get("skillLessonStep") == 3)
         win.shot("placing")
         for fx in (0.1, 0.3, 0.5, 0.7, 0.9):
             win.click(fx * w, 0.826 * h, 0.1)
         win.click(cx, cy)
-        win.click(cx, 0.55 * h, 8.0)
+        game.until(lambda s: s.get("skillLessonStep") == 6, 15.0)
         win.shot("after_placing")
-        win.click(cx, cy, 0.8)
-        win.click(cx, cy, 0.8)
-        win.shot("gold_lesson")
-        win.click(cx, cy, 0.8)
-        tray_y = 0.045 * h
-        win.click(188.4, tray_y, 1.5)
+        # Two windows about the placing, each closed by a tap.
+        win.click(cx, cy)
+        game.until(lambda s: s.get("skillLessonStep") == 8)
+        win.click(cx, cy)
+        tray_y = {slot: game.node(29 + slot) for slot in range(6)}
+
+        def item_lesson(counter, slot, name):
+            game.until(lambda s: s.get(counter) == 1 and s.get("tapEnabled") is True)
+            win.shot(name + "_lesson")
+            win.click(cx, cy)
+            game.until(lambda s: s.get(counter) == 3 and s.get("tapEnabled") is True)
+            win.click(tray_y[slot]["x"], tray_y[slot]["y"])
+            game.until(lambda s: s.get(counter) == 4)
+
+        item_lesson("goldLessonStep", 1, "gold")
+        window_is("爆弾の投げ方は同じだよ")
         win.shot("gold_robots")
-        for fx, fy in ((0.35, 0.63), (0.07, 0.89), (0.65, 0.63)):
-            throw(fx, fy, 1.7)
+        shoot({1018, 1019}, "goldDefeats", 6)
         win.shot("gold_done")
-        win.click(cx, cy, 1.0)
-        win.click(cx, cy, 0.8)
-        win.click(280.8, tray_y, 1.5)
+        win.click(cx, cy)
+        item_lesson("bigLessonStep", 2, "big")
+        window_is("爆弾の投げ方は同じだよ")
         win.shot("big_robots")
-        for fx, fy in ((0.35, 0.45), (0.35, 0.7), (0.35, 0.95), (0.7, 0.6), (0.7, 0.6), (0.7, 0.6)):
-            throw(fx, fy, 1.1)
+        shoot({1021, 1022, 1061}, "bigDefeats", 4)
         win.shot("big_done")
-        win.click(cx, cy, 1.0)
-        win.click(cx, cy, 0.6)
-        win.click(373.2, tray_y, 3.3)
+        win.click(cx, cy)
+        item_lesson("sweepLessonStep", 3, "sweep")
+        # The tray touch already sets the lesson's step to 4: wait for the robots' pause, which
+        # turns touches on again under the window of section_09_03.
+        window_is("爆弾の投げ方は同じだよ")
         win.shot("sweep_robots")
-        throw(0.5, 0.4, 1.2)
+        throw_at(0.5 * w, 0.4 * h)
+        game.until(lambda s: s.get("sweepLessonStep") == 5)
         win.shot("sweep_done")
-        win.click(cx, cy, 0.8)
-        win.click(cx, cy, 0.8)
-        win.click(465.6, tray_y, 2.8)
+        win.click(cx, cy)
+        item_lesson("remoteLessonStep", 4, "remote")
+        game.until(lambda s: s.get("remoteLessonStep") == 5 and s.get("tapEnabled") is True)
         win.shot("remote_robots")
-        for fx in (0.25, 0.5, 0.75):
-            win.click(fx * w, 0.5775 * h, 0.3)
+        shoot({1026, 1027}, "remoteDefeats", 3, tap=True)
         win.shot("remote_done")
-        win.click(cx, cy, 0.8)
-        win.click(cx, cy, 0.8)
+        win.click(cx, cy)
+        game.until(lambda s: s.get("drinkLessonStep") == 1 and s.get("tapEnabled") is True)
+        win.click(cx, cy)
+        game.until(lambda s: s.get("drinkLessonStep") == 3 and s.get("tapEnabled") is True)
         win.shot("drink_lesson")
-        win.click(558, tray_y, 0.4)
-        win.click(*skill, 1.3)
+        win.click(tray_y[5]["x"], tray_y[5]["y"])
+        game.until(lambda s: s.get("drinkLessonStep") == 4)
+        win.click(*skill)
+        game.until(lambda s: s.get("tapEnabled") is True and s.get("selectedBomb") == 2005)
         for fx in (0.1, 0.3, 0.5, 0.7, 0.9):
             win.click(fx * w, 0.65 * h, 0.1)
         time.sleep(4.0)
         win.shot("rush_of_thieves")
-        time.sleep(4.0)
+        game.until(lambda s: s.get("endingStep") == 1, 20.0)
         win.shot("all_stolen")
-        win.click(cx, cy, 0.9)
+        win.click(cx, cy)
+        game.until(lambda s: s.get("endingStep") == 3)
         win.shot("heroine_1_back")
-        win.click(cx, cy, 3.6)
+        win.click(cx, cy)
+        game.until(lambda s: s.get("endingStep") == 5, 10.0)
         win.shot("boss_stole_all")
-        for name in ("gallery_hint", "quest_hint", "the_end", "gift"):
-            win.click(cx, cy, 0.8)
+        for step, name in ((7, "gallery_hint"), (9, "quest_hint"), (11, "the_end"), (99, "gift")):
+            win.click(cx, cy)
+            game.until(lambda s, step=step: s.get("endingStep") == step)
+            time.sleep(0.3)
             win.shot(name)
         win.click(cx, cy, 2.5)
         win.shot("title_again")
