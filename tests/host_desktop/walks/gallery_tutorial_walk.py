@@ -423,8 +423,9 @@ def check(args):
         faults.append("the tutorial's gift was not stored: %s" % item)
     if soul.get("value") != 3:
         faults.append("three souls were expected from the tutorial: %s" % soul)
-    if tree["tree"].get("class") != "Title":
-        faults.append("the tutorial did not end on the title: %s" % tree["tree"].get("class"))
+    running = [child.get("class") for child in tree["tree"].get("children", [])]
+    if running[:1] != ["Title"]:
+        faults.append("the tutorial did not end on the title: %s" % running)
 
     log = replay_with(args, args.gallery_record, ["log"], args.gallery_store)[-1]["log"]
     played = [e.get("file") for e in log if e.get("audio") == "playBackgroundMusic"]
