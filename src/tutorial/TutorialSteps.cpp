@@ -331,6 +331,11 @@ void TutorialLayer::section_03_02() {
 void TutorialLayer::section_04_01() {
     tapEnabled = false;
     hideWindow();
+    // The item window is gone with the others: a tap still waiting to close it would close the
+    // UFO's window instead and swallow the first throw at the UFO.
+    if (windowCloseStep == 1) {
+        windowCloseStep = 2;
+    }
     if (auto ufo = EnemySprite::create(kEnemy99, 0); ufo && enemyLayer != nullptr) {
         ufo->runAction(Animation::robot99Animation(ufo.get(), ufo->position()));
         enemyLayer->addChild(ufo.get(), 4, kEnemy99);
