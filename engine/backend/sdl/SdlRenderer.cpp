@@ -133,6 +133,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface
       alive_(std::make_shared<bool>(true)),
       id_(nextRendererId++) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareWindow_ = window_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                      (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, WindowDrawing drawing,
@@ -426,7 +429,7 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
     for (size_t i = 0; i < count; ++i) {
         points[i] = SDL_Vertex{toPixels(world.apply(vertices[i])), fill, SDL_FPoint{0, 0}};
     }
-    if (count == 4 && blendFillRect(points.data())) {
+    if (count == 4 && (blendFillRect(points.data()) || fillWindowRect(points.data()))) {
         return;
     }
     const std::vector<int>& indices = fanIndices(count);
@@ -510,6 +513,37 @@ bool SdlRenderer::blendFillRect(const SDL_Vertex* corners) {
             }
         }
     }
+    return true;
+}
+
+bool SdlRenderer::fillWindowRect(const SDL_Vertex* corners) {
+    // Offscreen frames keep the triangles' (or the renderer's own) arithmetic, so that shots stay
+    // byte for byte; GL draws triangles as fast as rectangles.
+    if (!softwareWindow_) {
+        return false;
+    }
+    float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].position.x);
+        right = std::max(right, corners[i].position.x);
+        top = std::min(top, corners[i].position.y);
+        bottom = std::max(bottom, corners[i].position.y);
+    }
+    unsigned seen = 0;  // one bit per corner of the box that some vertex sits on
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint at = corners[i].position;
+        if ((at.x != left && at.x != right) || (at.y != top && at.y != bottom)) {
+            return false;
+        }
+        seen |= 1u << ((at.x == right ? 2 : 0) + (at.y == bottom ? 1 : 0));
+    }
+    if (seen != 0xF || !(right > left) || !(bottom > top)) {
+        return false;
+    }
+    const SDL_Color fill = corners[0].color;
+    const SDL_FRect box{left, top, right - left, bottom - top};
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    SDL_RenderFillRectF(renderer_, &box);
     return true;
 }
 

@@ -79,6 +79,10 @@ private:
     // Blends a filled quad (four corners in output pixels, one colour) into the offscreen surface;
     // false when SDL must draw it.
     bool blendFillRect(const SDL_Vertex* corners);
+    // A window's upright rectangle of one colour as one SDL_RenderFillRectF, which SDL's software
+    // renderer fills a row at a time (a full-window dim layer: 1.8 ms instead of 3 ms through
+    // triangles). False when the corners are not such a rectangle.
+    bool fillWindowRect(const SDL_Vertex* corners);
     // Triangles of a fan of `count` vertices around the first; valid until the next call.
     const std::vector<int>& fanIndices(size_t count);
 
@@ -94,6 +98,7 @@ private:
     float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
     PictureCodec::Compression pngCompression_ = PictureCodec::Compression::Default;
     bool ownBlendFills_ = true;
+    bool softwareWindow_ = false;  // a window drawn by SDL's software renderer
     // Kept from draw to draw so that polygons and fans allocate nothing once they have been seen.
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
