@@ -1,4 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "OffscreenFrame.h"
 #include "engine/assets/SpriteFrame.h"
@@ -6,6 +10,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/View.h"
 
 using engine::Color4B;
 using engine::Rect;
@@ -272,6 +277,56 @@ TEST_F(SceneDrawing, OwnRectangleFillsGiveTheFrameSdlDraws) {
         whole->removeFromParent();
         pastTheEdge->removeFromParent();
     }
+}
+
+// A window drawn by SDL's software renderer fills upright rectangles of one colour as rectangles
+// (a dim layer over the whole window), not as triangles: the frame is the offscreen one within
+// SDL's rounding of the blend, a rectangle past the window's edge included.
+TEST_F(SceneDrawing, SoftwareWindowFillsColourRectanglesAsOffscreen) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::string error;
+    auto windowRenderer =
+        engine::SdlRenderer::createForWindow(window, engine::SdlRenderer::WindowDrawing::software, &error);
+    ASSERT_TRUE(windowRenderer) << error;
+    EXPECT_EQ(windowRenderer->driverName(), "software");
+
+    auto below = engine::LayerColor::create({255, 255, 255, 255}, kSize, kSize);
+    auto dim = engine::LayerColor::create({0, 0, 0, 127}, 40, 30);
+    dim->setPosition(4, 6);
+    auto tint = engine::LayerColor::create({255, 0, 128, 77}, 30, 40);
+    tint->setPosition(-10, 44);
+    scene_->addChild(below.get());
+    scene_->addChild(dim.get());
+    scene_->addChild(tint.get());
+    render();
+    const engine::Image offscreen = frame_;
+    // The window's frame is the director's scene on the device's frame: this one, once a frame
+    // has swapped it in.
+    engine::View* view = engine::View::shared();
+    const engine::Size frameSize = view->frameSize();
+    const engine::Size designSize = view->designResolutionSize();
+    view->setFrameSize(kSize, kSize);
+    view->setDesignResolutionSize(kSize, kSize, engine::ResolutionPolicy::NoBorder);
+    engine::Director::instance()->runWithScene(scene_);
+    engine::Director::instance()->stepFrame(0);
+    frame_ = windowRenderer->readFrame();
+    ASSERT_EQ(frame_.pixels.size(), offscreen.pixels.size());
+    int far = 0;
+    for (size_t i = 0; i < frame_.pixels.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            far += std::abs(frame_.pixels[i + c] - offscreen.pixels[i + c]) > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(far, 0);
+    EXPECT_TRUE(closeTo(pixel(20, 20), {128, 128, 128, 255}, 2)) << pixel(20, 20);
+    EXPECT_TRUE(closeTo(pixel(5, 60), {255, 178, 216, 255}, 2)) << pixel(5, 60);
+    EXPECT_TRUE(closeTo(pixel(60, 60), {255, 255, 255, 255}, 0)) << pixel(60, 60);
+    view->setFrameSize(frameSize.width, frameSize.height);
+    view->setDesignResolutionSize(designSize.width, designSize.height, engine::ResolutionPolicy::NoBorder);
+    windowRenderer.reset();
+    SDL_DestroyWindow(window);
 }
 
 TEST_F(SceneDrawing, InvisibleNodeHidesItsSubtree) {
