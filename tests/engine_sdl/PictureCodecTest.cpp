@@ -31,7 +31,7 @@ void noFlush(png_structp) {}
 
 // A PNG written with libpng itself in any colour type, so that each conversion is met on a file
 // the decoder did not write. `rows` are the raw samples, already packed for `depth`.
-struct PngSpec {
+struct PngLayout {
     int width;
     int height;
     int depth;
@@ -44,28 +44,28 @@ struct PngSpec {
     uint16_t key = 0;
 };
 
-std::string writeTestPng(const PngSpec& spec) {
+std::string writeTestPng(const PngLayout& layout) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colour, spec.interlace,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.depth, layout.colour, layout.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!layout.palette.empty()) {
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()),
                      nullptr);
     }
-    if (spec.greyKey) {
+    if (layout.greyKey) {
         png_color_16 key{};
-        key.gray = spec.key;
+        key.gray = layout.key;
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const auto& row : spec.rows) {
+    for (const auto& row : layout.rows) {
         rows.push_back(const_cast<png_bytep>(row.data()));
     }
     png_write_image(png, rows.data());
@@ -86,7 +86,7 @@ TEST(PictureCodec, EveryPngColourTypeBecomesStraightRgba) {
     const std::vector<png_color> palette = {{10, 20, 30}, {200, 100, 50}, {1, 2, 3}};
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::vector<Rgba> expected;  // row by row
     };
     const Case cases[] = {
@@ -123,9 +123,9 @@ TEST(PictureCodec, EveryPngColourTypeBecomesStraightRgba) {
         SCOPED_TRACE(c.name);
         Image image;
         std::string why;
-        ASSERT_TRUE(PictureCodec::decode(writeTestPng(c.spec), image, why)) << why;
-        EXPECT_EQ(image.width, c.spec.width);
-        EXPECT_EQ(image.height, c.spec.height);
+        ASSERT_TRUE(PictureCodec::decode(writeTestPng(c.layout), image, why)) << why;
+        EXPECT_EQ(image.width, c.layout.width);
+        EXPECT_EQ(image.height, c.layout.height);
         ASSERT_TRUE(image.hasPixels());
         EXPECT_EQ(pixelsOf(image), c.expected);
     }
