@@ -124,6 +124,31 @@ uint8_t channel(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
 }
 
+// True when the four vertices are exactly the corners of an upright rectangle of some width and
+// height (in any order), which `box` then gets.
+bool uprightBox(const SDL_Vertex* corners, SDL_FRect* box) {
+    float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].position.x);
+        right = std::max(right, corners[i].position.x);
+        top = std::min(top, corners[i].position.y);
+        bottom = std::max(bottom, corners[i].position.y);
+    }
+    unsigned seen = 0;  // one bit per corner of the box that some vertex sits on
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint at = corners[i].position;
+        if ((at.x != left && at.x != right) || (at.y != top && at.y != bottom)) {
+            return false;
+        }
+        seen |= 1u << ((at.x == right ? 2 : 0) + (at.y == bottom ? 1 : 0));
+    }
+    if (seen != 0xF || !(right > left) || !(bottom > top)) {
+        return false;
+    }
+    *box = SDL_FRect{left, top, right - left, bottom - top};
+    return true;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
@@ -458,31 +483,17 @@ bool SdlRenderer::blendFillRect(const SDL_Vertex* corners) {
     }
     // Only an upright rectangle on whole pixels: SDL fills exactly those pixels too, with no
     // rounding of its own to follow.
-    float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
-    for (int i = 0; i < 4; ++i) {
-        const SDL_FPoint at = corners[i].position;
-        if (at.x != std::floor(at.x) || at.y != std::floor(at.y) || std::fabs(at.x) > 1e6f ||
-            std::fabs(at.y) > 1e6f) {
-            return false;
-        }
-        left = std::min(left, at.x);
-        right = std::max(right, at.x);
-        top = std::min(top, at.y);
-        bottom = std::max(bottom, at.y);
-    }
-    unsigned seen = 0;  // one bit per corner of the box that some vertex sits on
-    for (int i = 0; i < 4; ++i) {
-        const SDL_FPoint at = corners[i].position;
-        if ((at.x != left && at.x != right) || (at.y != top && at.y != bottom)) {
-            return false;
-        }
-        seen |= 1u << ((at.x == right ? 2 : 0) + (at.y == bottom ? 1 : 0));
-    }
-    if (seen != 0xF || left == right || top == bottom) {
+    SDL_FRect upright{};
+    if (!uprightBox(corners, &upright)) {
         return false;
     }
-    SDL_Rect box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                 static_cast<int>(bottom - top)};
+    for (const float edge : {upright.x, upright.y, upright.x + upright.w, upright.y + upright.h}) {
+        if (edge != std::floor(edge) || std::fabs(edge) > 1e6f) {
+            return false;
+        }
+    }
+    SDL_Rect box{static_cast<int>(upright.x), static_cast<int>(upright.y), static_cast<int>(upright.w),
+                 static_cast<int>(upright.h)};
     const SDL_Rect frame{0, 0, surface_->w, surface_->h};
     SDL_Rect inside{};
     if (!SDL_IntersectRect(&box, &frame, &inside)) {
@@ -519,29 +530,11 @@ bool SdlRenderer::blendFillRect(const SDL_Vertex* corners) {
 bool SdlRenderer::fillWindowRect(const SDL_Vertex* corners) {
     // Offscreen frames keep the triangles' (or the renderer's own) arithmetic, so that shots stay
     // byte for byte; GL draws triangles as fast as rectangles.
-    if (!softwareWindow_) {
-        return false;
-    }
-    float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
-    for (int i = 1; i < 4; ++i) {
-        left = std::min(left, corners[i].position.x);
-        right = std::max(right, corners[i].position.x);
-        top = std::min(top, corners[i].position.y);
-        bottom = std::max(bottom, corners[i].position.y);
-    }
-    unsigned seen = 0;  // one bit per corner of the box that some vertex sits on
-    for (int i = 0; i < 4; ++i) {
-        const SDL_FPoint at = corners[i].position;
-        if ((at.x != left && at.x != right) || (at.y != top && at.y != bottom)) {
-            return false;
-        }
-        seen |= 1u << ((at.x == right ? 2 : 0) + (at.y == bottom ? 1 : 0));
-    }
-    if (seen != 0xF || !(right > left) || !(bottom > top)) {
+    SDL_FRect box{};
+    if (!softwareWindow_ || !uprightBox(corners, &box)) {
         return false;
     }
     const SDL_Color fill = corners[0].color;
-    const SDL_FRect box{left, top, right - left, bottom - top};
     SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
     SDL_RenderFillRectF(renderer_, &box);
     return true;
