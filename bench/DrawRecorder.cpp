@@ -237,14 +237,22 @@ SDL_Renderer* DrawRecorder::renderer() {
     return target;
 }
 
-void DrawRecorder::replay() {
+// The frame as the renderer starts one: whole, unclipped, black. False without a target.
+bool DrawRecorder::clearTarget() {
     if (!target) {
-        return;
+        return false;
     }
     SDL_RenderSetViewport(target, nullptr);
     SDL_RenderSetClipRect(target, nullptr);
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
+    return true;
+}
+
+void DrawRecorder::replay() {
+    if (!clearTarget()) {
+        return;
+    }
     for (const Draw& draw : list()) {
         if (draw.setsBlend) {
             __real_SDL_SetTextureBlendMode(draw.texture, draw.blend);
@@ -257,13 +265,9 @@ void DrawRecorder::replay() {
 }
 
 void DrawRecorder::replayPlain() {
-    if (!target) {
+    if (!clearTarget()) {
         return;
     }
-    SDL_RenderSetViewport(target, nullptr);
-    SDL_RenderSetClipRect(target, nullptr);
-    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
-    SDL_RenderClear(target);
     for (const Sprite& sprite : spriteList()) {
         if (sprite.geometry) {
             const Draw& draw = *sprite.geometry;

@@ -53,4 +53,7 @@ public:
     // modulation and SDL_RenderCopyExF (SDL_RenderFillRectF for a filled one), the rest as
     // geometry, flush.
     static void replayPlain();
+
+private:
+    static bool clearTarget();
 };
