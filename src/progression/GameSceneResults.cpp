@@ -12,6 +12,7 @@
 #include "app/TextSize.h"
 #include "battle/GameScene.h"
 #include "engine/assets/FontCache.h"
+#include "engine/assets/FontRasterizer.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -113,6 +114,12 @@ void GameScene::preloadEndOfBattle() {
                                                   "text_quest.png",       "text_tips.png"});
     // The hearts' digits: a small page, read now rather than in the frame of the dialogs.
     director->fontCache().fontForFile("number_heart.fnt");
+    // The dialogs' two text faces: opening a face at a new size reads the font file, which is
+    // done now by measuring a space.
+    if (engine::FontRasterizer* fonts = director->fontRasterizer()) {
+        fonts->measure("HiraKakuProN-W6", TextSize::forBase(48), " ", {}, engine::TextAlignment::Left);
+        fonts->measure("arial", TextSize::forBase(48 * 1.2f), " ", {}, engine::TextAlignment::Left);
+    }
 }
 
 void GameScene::daialogResult() {
