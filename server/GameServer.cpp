@@ -119,6 +119,12 @@ int GameServer::port() const {
     return port_;
 }
 
+void GameServer::prepareZone() const {
+    if (zone_) {
+        zone_->prepare();
+    }
+}
+
 std::string GameServer::baseUrl() const {
     const std::string& bind = options_.bind;
     const bool local = bind == "0.0.0.0" || bind == "::" || bind == "localhost" || bind.rfind("127.", 0) == 0;

@@ -29,6 +29,9 @@ public:
     std::string dayText(int64_t utcSeconds) const;
 
     const std::string& name() const { return name_; }
+    // Loads the zone now rather than at the first question, for a host that wants that answer
+    // quick (it may call this on a worker; questions meanwhile wait for it).
+    void prepare() const { loaded(); }
 
 private:
     // The library's zone and the zone's closing rule, loaded at the first question: the library

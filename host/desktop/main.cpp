@@ -613,9 +613,15 @@ int play(DesktopOptions options) {
     std::string shownTitle;
     bool replayReported = false;
     // The first request of a session (the title's day, the hearts' clock at a battle's end) would
-    // otherwise open libcurl and its thirty libraries inside a frame: a worker opens it while the
-    // first screens show; a request made before it is done waits for it. Joined when this returns.
-    std::jthread curlOpener([] { CurlLibrary::get(); });
+    // otherwise open and set up libcurl and its thirty libraries, and the embedded server read
+    // the time zone database, inside a frame: a worker does both while the first screens show; a
+    // request made before it is done waits for it. Joined when this returns.
+    std::jthread networkOpener([&server] {
+        CurlLibrary::get();
+        if (server) {
+            server->prepareZone();
+        }
+    });
     FramePacer pacer(std::chrono::duration_cast<FramePacer::Clock::duration>(
         std::chrono::duration<double>(kFrameSeconds)));
     pacer.restart(FramePacer::Clock::now());

@@ -34,7 +34,17 @@ const CurlLibrary* open() {
                           resolve(library, "curl_easy_cleanup", &calls.easyCleanup) &&
                           resolve(library, "curl_slist_append", &calls.slistAppend) &&
                           resolve(library, "curl_slist_free_all", &calls.slistFreeAll);
-    return complete ? &calls : nullptr;
+    if (!complete) {
+        return nullptr;
+    }
+    // libcurl would set itself up (OpenSSL's configuration and providers, some milliseconds) at
+    // its first transfer, inside whatever frame makes it; here it is done on the opening thread.
+    // Every call goes through get(), which waits for this.
+    CURLcode (*globalInit)(long) = nullptr;
+    if (resolve(library, "curl_global_init", &globalInit)) {
+        globalInit(CURL_GLOBAL_DEFAULT);
+    }
+    return &calls;
 }
 
 }  // namespace
