@@ -8,6 +8,7 @@
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/Renderer.h"
 
 namespace engine {
 
@@ -177,6 +178,21 @@ std::size_t TextureCache::removeUnusedTextures() {
         }
     }
     return dropped;
+}
+
+bool TextureCache::prepareDecoded(Renderer& renderer) {
+    for (auto it = decoding_.begin(); it != decoding_.end(); ++it) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            continue;
+        }
+        const std::string name = it->first;
+        // addImage takes the decoded pixels (and reports a failed decode) as a draw would.
+        if (Texture* texture = addImage(name)) {
+            renderer.prepare(*texture);
+        }
+        return true;
+    }
+    return false;
 }
 
 std::size_t TextureCache::decodingInBackground() const {

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Renderer;
+
 // Textures by asset name, loaded through the director's file system and image decoder.
 class TextureCache {
 public:
@@ -56,6 +58,10 @@ public:
     // a closed screen's pictures); returns how many were dropped.
     std::size_t removeUnusedTextures();
 
+    // Moves one picture whose background decode has finished into the cache and hands it to
+    // `renderer` (Renderer::prepare), for a host between frames: the frame that first shows it
+    // then neither waits for the decode nor uploads it. False when none is ready.
+    bool prepareDecoded(Renderer& renderer);
     // Background decodes not finished yet (a host or benchmark may idle until none is left).
     std::size_t decodingInBackground() const;
     // Blocks until every background decode has finished; their results stay for `addImage`. A

@@ -40,6 +40,10 @@ public:
     virtual void drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,
                                  size_t count, const AffineTransform& world, Color3B color,
                                  uint8_t opacity) = 0;
+
+    // Takes `texture` ahead of its first draw (between frames), so that the frame that first shows
+    // it does not pay for the upload. A renderer that keeps nothing of its own does nothing.
+    virtual void prepare(const Texture& texture) { (void)texture; }
 };
 
 }  // namespace engine

@@ -727,6 +727,17 @@ int play(DesktopOptions options) {
             }
             report->frame(frame);
         }
+        // Pictures decoded ahead on the worker (the next stage's background, the defeat's
+        // dialogs) are uploaded in what is left of this frame, a few milliseconds at most, so
+        // that the frame that first shows one does not upload it.
+        {
+            const auto prepareStart = FramePacer::Clock::now();
+            auto& textures = director->textureCache();
+            while (prepareStart - frameStart < std::chrono::milliseconds(10) &&
+                   FramePacer::Clock::now() - prepareStart < std::chrono::milliseconds(3) &&
+                   textures.prepareDecoded(*renderer)) {
+            }
+        }
         const double gameSeconds = static_cast<double>(framesPassed) * kFrameSeconds;
         if (!replaying && options.screenshotAfter >= 0 && gameSeconds >= options.screenshotAfter - 1e-9) {
             if (!renderer->savePng(options.screenshotFile)) {

@@ -9,6 +9,7 @@
 #include "engine/assets/ImageHeader.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
+#include "engine/core/Renderer.h"
 
 using engine::Director;
 using engine::Image;
@@ -225,6 +226,40 @@ TEST_F(DeferredTextureTest, BackgroundDecodesAreTakenByTheFirstLoadOfTheirName) 
     ASSERT_NE(cache().textureForName("stage2.jpg"), nullptr);
     EXPECT_TRUE(cache().textureForName("stage2.jpg")->decodePending());
     EXPECT_EQ(decoder_.calls, 3);
+}
+
+// A host hands finished background decodes to its renderer between frames, one at a time: each
+// becomes the cached texture a later load finds, uploaded once; a damaged one is reported then.
+TEST_F(DeferredTextureTest, FinishedBackgroundDecodesArePreparedOneAtATime) {
+    struct PreparingRenderer : engine::Renderer {
+        void drawQuad(const engine::TexturedQuad&, const engine::AffineTransform&) override {}
+        void fillPolygon(const engine::Vec2*, size_t, const engine::AffineTransform&,
+                         const engine::Color4F&) override {}
+        void drawTexturedFan(const engine::Texture*, const engine::Vec2*, const engine::Vec2*, size_t,
+                             const engine::AffineTransform&, engine::Color3B, uint8_t) override {}
+        void prepare(const engine::Texture& texture) override {
+            prepared.push_back(texture.name());
+            EXPECT_TRUE(texture.image().hasPixels()) << texture.name();
+        }
+        std::vector<std::string> prepared;
+    } renderer;
+    write("stage2.jpg", jpegHeader(40, 30));
+    write("damaged.png", pngOf(3, 7));
+    EXPECT_FALSE(cache().prepareDecoded(renderer));  // nothing under way
+    cache().preloadInBackground({"stage2.jpg", "damaged.png"});
+    cache().waitForBackgroundDecodes();
+
+    EXPECT_TRUE(cache().prepareDecoded(renderer));
+    EXPECT_TRUE(cache().prepareDecoded(renderer));
+    EXPECT_FALSE(cache().prepareDecoded(renderer));
+    EXPECT_EQ(renderer.prepared, std::vector<std::string>{"stage2.jpg"});
+    EXPECT_EQ(cache().decodingInBackground(), 0u);
+    EXPECT_EQ(cache().count(), 1u);
+    Texture* stage2 = cache().textureForName("stage2.jpg");
+    ASSERT_NE(stage2, nullptr);
+    EXPECT_EQ(cache().addImage("stage2.jpg"), stage2);
+    EXPECT_EQ(decoder_.calls, 2);
+    EXPECT_EQ(platform_->missing(), std::vector<std::string>{"damaged.png: cannot be decoded"});
 }
 
 TEST_F(DeferredTextureTest, UnusedTexturesAreDroppedAndHeldOnesKept) {

@@ -329,6 +329,21 @@ TEST_F(SceneDrawing, SoftwareWindowFillsColourRectanglesAsOffscreen) {
     SDL_DestroyWindow(window);
 }
 
+// A texture prepared ahead is the one the first draw uses: uploaded once, before any frame.
+TEST_F(SceneDrawing, APreparedTextureIsDrawnWithoutAnotherUpload) {
+    auto texture = engine::Texture::create("test-red", solid(8, 8, kRed));
+    EXPECT_EQ(texture->rendererHandle(), nullptr);
+    renderer_->prepare(*texture);
+    const void* handle = texture->rendererHandle();
+    ASSERT_NE(handle, nullptr);
+    auto sprite = engine::Sprite::createWithTexture(texture.get());
+    sprite->setAnchorPoint({0, 0});
+    scene_->addChild(sprite.get());
+    render();
+    EXPECT_EQ(texture->rendererHandle(), handle);
+    EXPECT_TRUE(closeTo(pixel(4, 4), kRed, 0)) << pixel(4, 4);
+}
+
 TEST_F(SceneDrawing, InvisibleNodeHidesItsSubtree) {
     auto parent = engine::LayerColor::create(kGreen, 64, 64);
     auto texture = engine::Texture::create("test-red", solid(4, 4, kRed));

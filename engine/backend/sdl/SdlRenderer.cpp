@@ -364,6 +364,10 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     return fresh->texture;
 }
 
+void SdlRenderer::prepare(const Texture& texture) {
+    upload(texture);
+}
+
 void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& world) {
     if (quad.opacity == 0) {
         return;

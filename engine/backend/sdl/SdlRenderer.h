@@ -67,6 +67,7 @@ public:
                      const Color4F& color) override;
     void drawTexturedFan(const Texture* texture, const Vec2* vertices, const Vec2* texturePixels,
                          size_t count, const AffineTransform& world, Color3B color, uint8_t opacity) override;
+    void prepare(const Texture& texture) override;
 
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface);
