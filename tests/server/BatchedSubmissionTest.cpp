@@ -15,6 +15,7 @@
 #include "PostgresForTest.h"
 #include "RankingStoreFactory.h"
 #include "SqliteRankingStore.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ protected:
             ASSERT_TRUE(postgres_->start(&error)) << error;
             where_ = postgres_->url();
         } else {
-            folder_ = testing::TempDir() + "zelvoria_batch_" + std::to_string(getpid());
-            std::filesystem::remove_all(folder_);
-            std::filesystem::create_directories(folder_);
+            folder_ = freshTestFolder("batch");
             where_ = folder_ + "/ranking.sqlite";
         }
         std::string error;
@@ -185,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Storage, BatchedStoreTest, testing::Values("sqlite", "p
 // The log is copied into the file while the store is open (by its own thread, not at the close):
 // the file grows to hold the rows, and the log is started again rather than growing on.
 TEST(SqliteCheckpoints, TheLogIsCopiedIntoTheFileWhileTheStoreRuns) {
-    const std::string folder = testing::TempDir() + "zelvoria_checkpoint_" + std::to_string(getpid());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = freshTestFolder("checkpoint");
     const std::string path = folder + "/ranking.sqlite";
     std::string error;
     std::unique_ptr<SqliteRankingStore> store = SqliteRankingStore::open(path, &error);
@@ -218,9 +215,7 @@ TEST(SqliteCheckpoints, TheLogIsCopiedIntoTheFileWhileTheStoreRuns) {
 // that fails is answered 503 alone; a batch whose transaction fails is answered 503 every one,
 // and none of it is on the board.
 TEST(BatchedSubmissions, EveryAnswerOfABatchTellsWhatWasCommitted) {
-    const std::string folder = testing::TempDir() + "zelvoria_batch_http_" + std::to_string(getpid());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = freshTestFolder("batch_http");
     GameServer::Options options;
     options.port = 0;
     options.db = folder + "/ranking.sqlite";

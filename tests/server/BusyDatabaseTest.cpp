@@ -8,15 +8,14 @@
 
 #include "GameServer.h"
 #include "HttpClient.h"
+#include "TestFolder.h"
 
 namespace {
 
 // Another process holds the board's write lock: a submission waits for it, and gets 503 once its
 // time is up, while the time endpoints and the boards' reads are answered as ever.
 TEST(BusyDatabase, AWaitingSubmissionHoldsUpNobodyElse) {
-    const std::string folder = testing::TempDir() + "zelvoria_busy_" + std::to_string(getpid());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = freshTestFolder("busy");
     GameServer::Options options;
     options.port = 0;
     options.db = folder + "/ranking.sqlite";

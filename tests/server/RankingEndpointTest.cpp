@@ -11,6 +11,7 @@
 #include "HttpClient.h"
 #include "PostgresForTest.h"
 #include "RankingStoreFactory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -185,9 +186,7 @@ TEST_P(RankingEndpointTest, ServersOnOneDatabaseShareTheBoard) {
     std::string folder;
     if (db_ == ":memory:") {
         // An in-memory database belongs to one server; two share a file.
-        folder = testing::TempDir() + "zelvoria_shared_" + std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = freshTestFolder("shared");
         db_ = folder + "/ranking.sqlite";
         server_ = startServer(0);
     }

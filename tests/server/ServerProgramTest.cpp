@@ -22,6 +22,7 @@
 #include "GameServer.h"
 #include "HttpClient.h"
 #include "ServerOptions.h"
+#include "TestFolder.h"
 
 extern char** environ;
 
@@ -173,9 +174,7 @@ std::string playerId(int i) {
 // the middle of a stream of them; a server started again on the file shows them. Several clients
 // post at once, so that the kill finds submissions batched into one transaction.
 TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
-    const std::string folder = testing::TempDir() + "zelvoria_kill_" + std::to_string(getpid());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = freshTestFolder("kill");
     const std::string db = folder + "/ranking.sqlite";
     constexpr int kClients = 8;
     constexpr int kTotal = 800;
