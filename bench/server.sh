@@ -110,6 +110,9 @@ run "zelvoria GET /zelvo/date.php" "$connections" "http://127.0.0.1:$ours/zelvo/
 run "nginx    GET /zelvo/date.php" "$connections" "http://127.0.0.1:$theirs/zelvo/date.php"
 run "zelvoria GET /ranking?chara=0" 100 "http://127.0.0.1:$ours/ranking?chara=0&limit=10"
 run "zelvoria POST /ranking" 100 "http://127.0.0.1:$ours/ranking" -s "$root/bench/ranking_post.lua"
+# The players' real ids are random: each fresh row then lands on a page of its own.
+PLAYER_PREFIX=scattered SCATTERED=1 run "zelvoria POST /ranking, scattered ids" 100 \
+  "http://127.0.0.1:$ours/ranking" -s "$root/bench/ranking_post.lua"
 
 # The boards in PostgreSQL: a database of its own with its default settings (every commit waits for
 # its fsync), one server on it, then two at once with half the clients each.

@@ -10,7 +10,7 @@ namespace {
 // Scores stay within what every JSON reader holds exactly (2^53 - 1).
 constexpr int64_t kMaxScore = 9007199254740991;
 constexpr int kDefaultLimit = 10;
-constexpr int kMaxLimit = 100;
+constexpr int kMaxLimit = RankingStore::kLongestTop;
 constexpr int kPageLimit = 20;
 constexpr int64_t kCacheMs = 1000;
 const char* const kHeroines[2] = {"ピコ", "ルル"};

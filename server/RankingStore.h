@@ -33,6 +33,9 @@ struct RankingOutcome {
 // (disk, database connection); they come back as false with a message, never as an exception.
 class RankingStore {
 public:
+    // The longest board a reader may ask for.
+    static constexpr int kLongestTop = 100;
+
     virtual ~RankingStore() = default;
 
     // The whole batch in one transaction, each row applied in turn as if committed one after

@@ -13,20 +13,77 @@ constexpr int kRestartSlackPages = 300;  // left for the writer to copy at a res
 // A checkpointer this far behind (128 MiB of log) is stopped and the writer copies and restarts.
 constexpr int kWriterRestartPages = 32768;
 
+// Each player's best per heroine is a row of the ranking; the board holds each heroine's best
+// RankingStore::kLongestTop of them, kept in the same transactions. So a submission that does not
+// reach the board writes the ranking's pages alone: an index ordering every row by score (the
+// first layout) had each fresh player dirty a page of it at random, and its pages were most of
+// what every commit wrote to the log.
+constexpr int kLayout = 1;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS ranking ("
     " player TEXT NOT NULL, chara INTEGER NOT NULL, name TEXT NOT NULL,"
     " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (player, chara));"
-    "CREATE INDEX IF NOT EXISTS ranking_best ON ranking (chara, score DESC, date);";
+    "CREATE TABLE IF NOT EXISTS board ("
+    " chara INTEGER NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
+    " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (chara, player)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS board_order ON board (chara, score DESC, date, player);";
+
+// The board's order: the better score first, at equal scores the earlier date, then the player.
+const std::string kOrder = "ORDER BY score DESC, date, player";
+
+// A file of the first layout (or a new one) gets its board from the whole ranking, once.
+const std::string kUpgrade =
+    "DELETE FROM board;"
+    "INSERT INTO board (chara, player, name, score, date)"
+    " SELECT chara, player, name, score, date FROM (SELECT *, row_number() OVER"
+    " (PARTITION BY chara " +
+    kOrder + ") AS place FROM ranking) WHERE place <= " + std::to_string(RankingStore::kLongestTop) +
+    ";"
+    "DROP INDEX IF EXISTS ranking_best;"
+    "PRAGMA user_version = " +
+    std::to_string(kLayout) + ";";
 
 // The name always follows the latest submission; score and date only a better one.
 constexpr const char* kUpsert =
     "INSERT INTO ranking (player, chara, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)"
     " ON CONFLICT (player, chara) DO UPDATE SET name = excluded.name,"
     " date = CASE WHEN excluded.score > score THEN excluded.date ELSE date END,"
-    " score = MAX(score, excluded.score) RETURNING score";
-constexpr const char* kTop =
-    "SELECT name, score, date FROM ranking WHERE chara = ?1 ORDER BY score DESC, date ASC LIMIT ?2";
+    " score = MAX(score, excluded.score) RETURNING score, date";
+const std::string kTop = "SELECT name, score, date FROM board WHERE chara = ?1 " + kOrder + " LIMIT ?2";
+constexpr const char* kBoardHas = "SELECT 1 FROM board WHERE chara = ?1 AND player = ?2";
+constexpr const char* kBoardPut =
+    "INSERT INTO board (chara, player, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (chara, player) DO UPDATE SET name = excluded.name, score = excluded.score,"
+    " date = excluded.date";
+constexpr const char* kBoardCount = "SELECT count(*) FROM board WHERE chara = ?1";
+// ?2: a place counted from 0.
+const std::string kBoardAt =
+    "SELECT score, date, player FROM board WHERE chara = ?1 " + kOrder + " LIMIT 1 OFFSET ?2";
+const std::string kBoardDropAt =
+    "DELETE FROM board WHERE chara = ?1 AND player = (SELECT player FROM board"
+    " WHERE chara = ?1 " +
+    kOrder + " LIMIT 1 OFFSET ?2)";
+
+// Whether a best of (score, date) of `player` stands below `last` on the board's order.
+bool below(int64_t score, const std::string& date, const std::string& player, const BoardPlace& last) {
+    if (score != last.score) {
+        return score < last.score;
+    }
+    if (date != last.date) {
+        return date > last.date;
+    }
+    return player > last.player;
+}
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    // The strings outlive the statement's step: SQLite need not copy them.
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
 
 // Runs a prepared statement that returns no rows; false on failure.
 bool step(sqlite3_stmt* statement) {
@@ -60,7 +117,14 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
     // goes out, so a killed server keeps it; only a power cut can take the last commits.
     // busy_timeout: several servers may share one file.
     if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=NORMAL") ||
-        !exec(db, "PRAGMA busy_timeout=5000") || !exec(db, kSchema) || !store->prepare()) {
+        !exec(db, "PRAGMA busy_timeout=5000")) {
+        *error = message(db, "cannot set up the ranking database " + path);
+        return nullptr;
+    }
+    if (!store->setUpLayout(path, error)) {
+        return nullptr;
+    }
+    if (!store->prepare()) {
         *error = message(db, "cannot set up the ranking database " + path);
         return nullptr;
     }
@@ -75,6 +139,37 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
     return store;
 }
 
+bool SqliteRankingStore::setUpLayout(const std::string& path, std::string* error) {
+    // In one transaction, so that servers starting together on one file upgrade it once.
+    if (!exec(db_, "BEGIN IMMEDIATE")) {
+        *error = message(db_, "cannot set up the ranking database " + path);
+        return false;
+    }
+    sqlite3_stmt* version = nullptr;
+    int layout = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+        sqlite3_step(version) == SQLITE_ROW) {
+        layout = sqlite3_column_int(version, 0);
+    }
+    sqlite3_finalize(version);
+    bool ok = layout >= 0 && layout <= kLayout;
+    if (!ok) {
+        *error = layout < 0 ? message(db_, "cannot read the ranking database " + path)
+                            : "the ranking database " + path + " has layout " + std::to_string(layout) +
+                                  ", written by a newer zelvoria-server; this one knows layouts up to " +
+                                  std::to_string(kLayout);
+    } else {
+        ok = exec(db_, kSchema) && (layout == kLayout || exec(db_, kUpgrade.c_str())) && exec(db_, "COMMIT");
+        if (!ok) {
+            *error = message(db_, "cannot set up the ranking database " + path);
+        }
+    }
+    if (!ok && sqlite3_get_autocommit(db_) == 0) {
+        exec(db_, "ROLLBACK");
+    }
+    return ok;
+}
+
 bool SqliteRankingStore::openReader(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &readDb_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -83,7 +178,7 @@ bool SqliteRankingStore::openReader(const std::string& path) {
     sqlite3_busy_timeout(readDb_, 5000);
     sqlite3_finalize(top_);
     top_ = nullptr;
-    return sqlite3_prepare_v2(readDb_, kTop, -1, &top_, nullptr) == SQLITE_OK;
+    return sqlite3_prepare_v2(readDb_, kTop.c_str(), -1, &top_, nullptr) == SQLITE_OK;
 }
 
 bool SqliteRankingStore::startCheckpointer(const std::string& path) {
@@ -155,10 +250,14 @@ void SqliteRankingStore::checkpointLoop() {
 }
 
 bool SqliteRankingStore::prepare() {
-    return sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, kTop, -1, &top_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) == SQLITE_OK;
+    const auto prepared = [this](const char* sql, sqlite3_stmt** statement) {
+        return sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) == SQLITE_OK;
+    };
+    return prepared(kUpsert, &upsert_) && prepared(kTop.c_str(), &top_) &&
+           prepared("BEGIN IMMEDIATE", &begin_) && prepared("COMMIT", &commit_) &&
+           prepared(kBoardHas, &boardHas_) && prepared(kBoardPut, &boardPut_) &&
+           prepared(kBoardCount, &boardCount_) && prepared(kBoardAt.c_str(), &boardAt_) &&
+           prepared(kBoardDropAt.c_str(), &boardDropAt_);
 }
 
 SqliteRankingStore::~SqliteRankingStore() {
@@ -171,31 +270,101 @@ SqliteRankingStore::~SqliteRankingStore() {
         checkpointer_.join();
     }
     sqlite3_close(checkpointDb_);
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(begin_);
-    sqlite3_finalize(commit_);
-    sqlite3_finalize(top_);
+    for (sqlite3_stmt* statement :
+         {upsert_, begin_, commit_, top_, boardHas_, boardPut_, boardCount_, boardAt_, boardDropAt_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close(readDb_);
     sqlite3_close(db_);
 }
 
-bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* best) {
+bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* best, std::string* bestDate) {
     // No savepoint of its own: SQLite undoes a failed statement alone (a trigger's RAISE(ABORT),
     // a constraint) and keeps the transaction, while a savepoint per row allocates and frees a
     // sub-journal every row (a third of the writer's time in a profile, mostly glibc giving the
     // memory back to the kernel).
     sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, submission.player.c_str(), -1, SQLITE_TRANSIENT);
+    bindText(upsert_, 1, submission.player);
     sqlite3_bind_int(upsert_, 2, submission.chara);
-    sqlite3_bind_text(upsert_, 3, submission.name.c_str(), -1, SQLITE_TRANSIENT);
+    bindText(upsert_, 3, submission.name);
     sqlite3_bind_int64(upsert_, 4, submission.score);
-    sqlite3_bind_text(upsert_, 5, submission.date.c_str(), -1, SQLITE_TRANSIENT);
+    bindText(upsert_, 5, submission.date);
     bool ok = sqlite3_step(upsert_) == SQLITE_ROW;
     if (ok) {
         *best = sqlite3_column_int64(upsert_, 0);
+        *bestDate = columnText(upsert_, 1);
         ok = sqlite3_step(upsert_) == SQLITE_DONE;
     }
     sqlite3_reset(upsert_);
+    return ok;
+}
+
+bool SqliteRankingStore::readEdge(int chara, BoardEdge* edge) {
+    sqlite3_reset(boardCount_);
+    sqlite3_bind_int(boardCount_, 1, chara);
+    const bool counted = sqlite3_step(boardCount_) == SQLITE_ROW;
+    edge->length = counted ? sqlite3_column_int64(boardCount_, 0) : 0;
+    sqlite3_reset(boardCount_);
+    if (!counted) {
+        return false;
+    }
+    if (edge->length >= kLongestTop) {
+        sqlite3_reset(boardAt_);
+        sqlite3_bind_int(boardAt_, 1, chara);
+        sqlite3_bind_int(boardAt_, 2, kLongestTop - 1);
+        if (sqlite3_step(boardAt_) != SQLITE_ROW) {
+            sqlite3_reset(boardAt_);
+            return false;
+        }
+        edge->last.score = sqlite3_column_int64(boardAt_, 0);
+        edge->last.date = columnText(boardAt_, 1);
+        edge->last.player = columnText(boardAt_, 2);
+        sqlite3_reset(boardAt_);
+    }
+    edge->known = true;
+    return true;
+}
+
+bool SqliteRankingStore::placeOnBoard(const RankingSubmission& submission, int64_t best,
+                                      const std::string& bestDate, std::string* error) {
+    BoardEdge& edge = edges_[submission.chara];
+    if (!edge.known && !readEdge(submission.chara, &edge)) {
+        *error = message(db_, "cannot read the board");
+        return false;
+    }
+    const bool full = edge.length >= kLongestTop;
+    if (full && below(best, bestDate, submission.player, edge.last)) {
+        return true;  // neither on the board nor reaching it: nothing of the board changes
+    }
+    // On the board already (its name and perhaps its best change) or reaching it.
+    sqlite3_reset(boardHas_);
+    sqlite3_bind_int(boardHas_, 1, submission.chara);
+    bindText(boardHas_, 2, submission.player);
+    const int has = sqlite3_step(boardHas_);
+    sqlite3_reset(boardHas_);
+    sqlite3_reset(boardPut_);
+    sqlite3_bind_int(boardPut_, 1, submission.chara);
+    bindText(boardPut_, 2, submission.player);
+    bindText(boardPut_, 3, submission.name);
+    sqlite3_bind_int64(boardPut_, 4, best);
+    bindText(boardPut_, 5, bestDate);
+    bool ok = (has == SQLITE_ROW || has == SQLITE_DONE) && step(boardPut_);
+    if (ok && has == SQLITE_DONE) {
+        ++edge.length;
+        if (full) {  // the one pushed past the last place leaves
+            sqlite3_reset(boardDropAt_);
+            sqlite3_bind_int(boardDropAt_, 1, submission.chara);
+            sqlite3_bind_int(boardDropAt_, 2, kLongestTop);
+            ok = step(boardDropAt_);
+            edge.length -= ok ? sqlite3_changes(db_) : 0;
+        }
+    }
+    if (ok && edge.length >= kLongestTop) {
+        ok = readEdge(submission.chara, &edge);
+    }
+    if (!ok) {
+        *error = message(db_, "cannot write the board");
+    }
     return ok;
 }
 
@@ -203,27 +372,37 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
                                    std::vector<RankingOutcome>* outcomes, std::string* error) {
     std::lock_guard<std::mutex> lock(mutex_);
     outcomes->assign(batch.size(), RankingOutcome{});
+    // Another server on the file may have changed the board since this one's last transaction.
+    edges_[0].known = edges_[1].known = false;
     if (!step(begin_)) {
         *error = message(db_, "cannot begin the submissions");
         return false;
     }
-    for (size_t i = 0; i < batch.size(); ++i) {
-        RankingOutcome& outcome = (*outcomes)[i];
-        outcome.stored = upsert(batch[i], &outcome.best);
-        // Some failures (a full disk, a trigger's RAISE(ROLLBACK)) end the whole transaction.
-        if (!outcome.stored && sqlite3_get_autocommit(db_) != 0) {
-            *error = message(db_, "the submissions' transaction was rolled back");
-            outcomes->assign(batch.size(), RankingOutcome{});
-            return false;
-        }
-    }
-    if (!step(commit_)) {
-        *error = message(db_, "cannot commit the submissions");
+    const auto fail = [&](const std::string& why) {
+        *error = why;
         if (sqlite3_get_autocommit(db_) == 0) {
             exec(db_, "ROLLBACK");
         }
         outcomes->assign(batch.size(), RankingOutcome{});
         return false;
+    };
+    std::string bestDate;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        RankingOutcome& outcome = (*outcomes)[i];
+        outcome.stored = upsert(batch[i], &outcome.best, &bestDate);
+        // Some failures (a full disk, a trigger's RAISE(ROLLBACK)) end the whole transaction.
+        if (!outcome.stored && sqlite3_get_autocommit(db_) != 0) {
+            return fail(message(db_, "the submissions' transaction was rolled back"));
+        }
+        // A row whose board could not follow would stand in the ranking and be missing from the
+        // board: the whole batch goes instead.
+        std::string boardError;
+        if (outcome.stored && !placeOnBoard(batch[i], outcome.best, bestDate, &boardError)) {
+            return fail(boardError);
+        }
+    }
+    if (!step(commit_)) {
+        return fail(message(db_, "cannot commit the submissions"));
     }
     return true;
 }

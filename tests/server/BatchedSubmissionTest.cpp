@@ -2,10 +2,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -176,6 +178,72 @@ TEST_P(BatchedStoreTest, ABadRowFailsAloneAFailedTransactionFailsAll) {
     EXPECT_EQ(best, 15);
 }
 
+// The longest board a reader may ask for holds the best of every player who ever submitted, also
+// when players climb onto a full board, fall off it, tie at its last place and rename themselves
+// while on it: checked against a model after every batch of a long random run.
+TEST_P(BatchedStoreTest, TheLongestBoardIsTheBestOfAllPlayers) {
+    struct Best {
+        std::string name;
+        int64_t score = -1;
+        std::string date;
+    };
+    std::map<std::pair<std::string, int>, Best> model;
+    std::mt19937 random(20261225);
+    std::string error;
+    std::vector<RankingOutcome> outcomes;
+    for (int batch = 0, submitted = 0; batch < 120; ++batch) {
+        std::vector<RankingSubmission> rows;
+        const int size = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < size; ++i, ++submitted) {
+            // 400 players, few distinct scores and dates: ties everywhere, at the last place too.
+            const std::string player = "p" + std::to_string(random() % 400);
+            const int chara = static_cast<int>(random() % 2);
+            // Later batches score higher on the whole, so the board's last place keeps rising.
+            const int64_t score = static_cast<int64_t>(random() % 30) + batch / 4;
+            rows.push_back(row(player, player + "." + std::to_string(submitted), chara, score,
+                               static_cast<int>(random() % 3)));
+            Best& best = model[{player, chara}];
+            best.name = rows.back().name;
+            if (score > best.score) {
+                best.score = score;
+                best.date = rows.back().date;
+            }
+        }
+        ASSERT_TRUE(store_->submitAll(rows, &outcomes, &error)) << error;
+        for (int chara = 0; chara < 2; ++chara) {
+            // Model: best first, at equal scores the earlier date; within such a group any order.
+            std::vector<Best> expected;
+            for (const auto& [key, best] : model) {
+                if (key.second == chara) {
+                    expected.push_back(best);
+                }
+            }
+            std::sort(expected.begin(), expected.end(), [](const Best& a, const Best& b) {
+                return a.score != b.score ? a.score > b.score : a.date < b.date;
+            });
+            std::vector<RankingEntry> board;
+            ASSERT_TRUE(store_->top(chara, RankingStore::kLongestTop, &board, &error)) << error;
+            ASSERT_EQ(board.size(), std::min<size_t>(expected.size(), RankingStore::kLongestTop));
+            for (size_t place = 0; place < board.size(); ++place) {
+                const RankingEntry& entry = board[place];
+                ASSERT_EQ(entry.score, expected[place].score) << "batch " << batch << " place " << place;
+                ASSERT_EQ(entry.date, expected[place].date) << "batch " << batch << " place " << place;
+                const bool tie = place > 0 && board[place - 1].score == entry.score;
+                EXPECT_EQ(entry.rank, tie ? board[place - 1].rank : static_cast<int>(place) + 1);
+                // The name is that of a player of this score and date, in their latest spelling.
+                const bool known = std::any_of(expected.begin(), expected.end(), [&](const Best& best) {
+                    return best.score == entry.score && best.date == entry.date && best.name == entry.name;
+                });
+                EXPECT_TRUE(known) << entry.name << " at place " << place << ", batch " << batch;
+            }
+            std::set<std::string> names;
+            for (const RankingEntry& entry : board) {
+                EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, BatchedStoreTest, testing::Values("sqlite", "postgresql"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
@@ -192,22 +260,88 @@ TEST(SqliteCheckpoints, TheLogIsCopiedIntoTheFileWhileTheStoreRuns) {
     const uintmax_t empty = std::filesystem::file_size(path);
     std::vector<RankingOutcome> outcomes;
     uintmax_t largestLog = 0;
-    for (int batch = 0; batch < 600; ++batch) {
+    for (int batch = 0; batch < 300; ++batch) {
         std::vector<RankingSubmission> rows;
         for (int i = 0; i < 250; ++i) {
-            const std::string player = std::string("player-").append(std::to_string(batch * 1000 + i));
+            // Scattered over the ranking's pages, as the players' random ids are (1000003 is prime).
+            const int64_t id = int64_t{batch * 1000 + i} * 7919 % 1000003;
+            const std::string player = std::string("player-").append(std::to_string(id));
             rows.push_back(row(player, std::string(16, 'n'), i % 2, (batch * 7919 + i * 31) % 100000, 1));
         }
         ASSERT_TRUE(store->submitAll(rows, &outcomes, &error)) << error;
         largestLog = std::max(largestLog, std::filesystem::file_size(path + "-wal"));
     }
-    // 150,000 rows: some 170 MiB of log, were it never started again (it is, past 32 MiB).
+    // 75,000 rows: some 200 MiB of log, were it never started again (it is, past 32 MiB).
     EXPECT_LT(largestLog, uintmax_t{48} << 20) << "the log grows without being started again";
     for (int wait = 0; wait < 500 && std::filesystem::file_size(path) <= empty; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GT(std::filesystem::file_size(path), empty + (1u << 20)) << "nothing was copied into the file";
     store.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// A file of the first layout (every row ordered by an index on the scores, no board) is brought up
+// to the board when a server opens it: its best players are on the board, the index is gone. A
+// file of a layout this server does not know is refused, not written.
+TEST(SqliteLayouts, AFileWithoutABoardGetsOneAndANewerFileIsRefused) {
+    const std::string folder = freshTestFolder("layout");
+    const std::string path = folder + "/ranking.sqlite";
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &old), SQLITE_OK);
+    std::string rows = "BEGIN;";
+    for (int i = 0; i < 150; ++i) {
+        // Heroine 0: 150 players, scores 0..149 (player i scores i); heroine 1: three.
+        rows += "INSERT INTO ranking VALUES ('p" + std::to_string(i) + "', " +
+                std::to_string(i % 50 == 0 ? 1 : 0) + ", 'n" + std::to_string(i) + "', " + std::to_string(i) +
+                ", '2026-01-01T00:00:00Z');";
+    }
+    rows += "COMMIT;";
+    const std::string firstLayout =
+        "CREATE TABLE ranking (player TEXT NOT NULL, chara INTEGER NOT NULL, name TEXT NOT NULL,"
+        " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (player, chara));"
+        "CREATE INDEX ranking_best ON ranking (chara, score DESC, date);" +
+        rows;
+    ASSERT_EQ(sqlite3_exec(old, firstLayout.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(old);
+    sqlite3_close(old);
+
+    std::string error;
+    std::unique_ptr<SqliteRankingStore> store = SqliteRankingStore::open(path, &error);
+    ASSERT_TRUE(store) << error;
+    std::vector<RankingEntry> board;
+    ASSERT_TRUE(store->top(0, RankingStore::kLongestTop, &board, &error)) << error;
+    ASSERT_EQ(board.size(), 100u);
+    EXPECT_EQ(board.front().name, "n149");
+    EXPECT_EQ(board.back().score, 48);  // 149 down to 48, less 100 and 50 who play heroine 1
+    ASSERT_TRUE(store->top(1, 10, &board, &error)) << error;
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[0].name, "n100");
+    // The upgraded file takes submissions on its board at once.
+    int64_t best = 0;
+    ASSERT_TRUE(store->submit({"p0", "Zero", 1, 500, "2026-01-02T00:00:00Z"}, &best, &error)) << error;
+    ASSERT_TRUE(store->top(1, 1, &board, &error)) << error;
+    EXPECT_EQ(board.at(0).name, "Zero");
+    store.reset();
+
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &check), SQLITE_OK);
+    const auto number = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(check, sql, -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(check);
+        const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return value;
+    };
+    EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE name = 'ranking_best'"), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM ranking"), 150);
+    EXPECT_GE(number("PRAGMA user_version"), 1);
+    ASSERT_EQ(sqlite3_exec(check, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(check);
+
+    EXPECT_FALSE(SqliteRankingStore::open(path, &error));
+    EXPECT_NE(error.find("newer zelvoria-server"), std::string::npos) << error;
     std::filesystem::remove_all(folder);
 }
 
