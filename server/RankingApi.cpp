@@ -219,9 +219,15 @@ std::vector<HttpResponse> RankingApi::store(const std::vector<RankingSubmission>
             answers.push_back(json(503, {{"error", "the board could not be written; try again later"}}));
             continue;
         }
+        // Written out by hand, as the JSON library would (keys in order, no spaces): this runs on
+        // the one writer thread, where building a JSON value per answer cost a tenth of its time.
         const RankingSubmission& submission = submissions[i];
-        answers.push_back(json(
-            200, {{"chara", submission.chara}, {"score", submission.score}, {"best", outcomes[i].best}}));
+        HttpResponse answer;
+        answer.contentType = "application/json";
+        answer.body = "{\"best\":" + std::to_string(outcomes[i].best) +
+                      ",\"chara\":" + std::to_string(submission.chara) +
+                      ",\"score\":" + std::to_string(submission.score) + "}";
+        answers.push_back(std::move(answer));
     }
     return answers;
 }

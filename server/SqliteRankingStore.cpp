@@ -1,5 +1,7 @@
 #include "SqliteRankingStore.h"
 
+#include <pthread.h>
+
 namespace {
 
 // Log pages (4 KiB) after which the checkpointer copies the log into the file, as SQLite's own
@@ -43,12 +45,13 @@ const std::string kUpgrade =
     "PRAGMA user_version = " +
     std::to_string(kLayout) + ";";
 
-// The name always follows the latest submission; score and date only a better one.
-constexpr const char* kUpsert =
-    "INSERT INTO ranking (player, chara, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)"
-    " ON CONFLICT (player, chara) DO UPDATE SET name = excluded.name,"
-    " date = CASE WHEN excluded.score > score THEN excluded.date ELSE date END,"
-    " score = MAX(score, excluded.score) RETURNING score, date";
+// A row is read, then written by hand: an upsert's RETURNING gathers its one row in a temporary
+// table opened and closed at every submission, which cost the writer a sixth of its time.
+constexpr const char* kFind = "SELECT name, score, date FROM ranking WHERE player = ?1 AND chara = ?2";
+constexpr const char* kInsert =
+    "INSERT INTO ranking (player, chara, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kUpdate =
+    "UPDATE ranking SET name = ?3, score = ?4, date = ?5 WHERE player = ?1 AND chara = ?2";
 const std::string kTop = "SELECT name, score, date FROM board WHERE chara = ?1 " + kOrder + " LIMIT ?2";
 constexpr const char* kBoardHas = "SELECT 1 FROM board WHERE chara = ?1 AND player = ?2";
 constexpr const char* kBoardPut =
@@ -195,7 +198,10 @@ bool SqliteRankingStore::startCheckpointer(const std::string& path) {
     // The writer's automatic checkpoint goes; the hook hands the work to the thread instead.
     sqlite3_wal_autocheckpoint(db_, 0);
     sqlite3_wal_hook(db_, walCommitted, this);
-    checkpointer_ = std::thread([this] { checkpointLoop(); });
+    checkpointer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "ranking-ckpt");
+        checkpointLoop();
+    });
     return true;
 }
 
@@ -253,7 +259,8 @@ bool SqliteRankingStore::prepare() {
     const auto prepared = [this](const char* sql, sqlite3_stmt** statement) {
         return sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) == SQLITE_OK;
     };
-    return prepared(kUpsert, &upsert_) && prepared(kTop.c_str(), &top_) &&
+    return prepared(kFind, &find_) && prepared(kInsert, &insert_) && prepared(kUpdate, &update_) &&
+           prepared("PRAGMA data_version", &dataVersion_) && prepared(kTop.c_str(), &top_) &&
            prepared("BEGIN IMMEDIATE", &begin_) && prepared("COMMIT", &commit_) &&
            prepared(kBoardHas, &boardHas_) && prepared(kBoardPut, &boardPut_) &&
            prepared(kBoardCount, &boardCount_) && prepared(kBoardAt.c_str(), &boardAt_) &&
@@ -270,8 +277,8 @@ SqliteRankingStore::~SqliteRankingStore() {
         checkpointer_.join();
     }
     sqlite3_close(checkpointDb_);
-    for (sqlite3_stmt* statement :
-         {upsert_, begin_, commit_, top_, boardHas_, boardPut_, boardCount_, boardAt_, boardDropAt_}) {
+    for (sqlite3_stmt* statement : {find_, insert_, update_, dataVersion_, begin_, commit_, top_, boardHas_,
+                                    boardPut_, boardCount_, boardAt_, boardDropAt_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(readDb_);
@@ -283,20 +290,38 @@ bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* be
     // a constraint) and keeps the transaction, while a savepoint per row allocates and frees a
     // sub-journal every row (a third of the writer's time in a profile, mostly glibc giving the
     // memory back to the kernel).
-    sqlite3_reset(upsert_);
-    bindText(upsert_, 1, submission.player);
-    sqlite3_bind_int(upsert_, 2, submission.chara);
-    bindText(upsert_, 3, submission.name);
-    sqlite3_bind_int64(upsert_, 4, submission.score);
-    bindText(upsert_, 5, submission.date);
-    bool ok = sqlite3_step(upsert_) == SQLITE_ROW;
-    if (ok) {
-        *best = sqlite3_column_int64(upsert_, 0);
-        *bestDate = columnText(upsert_, 1);
-        ok = sqlite3_step(upsert_) == SQLITE_DONE;
+    sqlite3_reset(find_);
+    bindText(find_, 1, submission.player);
+    sqlite3_bind_int(find_, 2, submission.chara);
+    const int found = sqlite3_step(find_);
+    if (found != SQLITE_ROW && found != SQLITE_DONE) {
+        sqlite3_reset(find_);
+        return false;
     }
-    sqlite3_reset(upsert_);
-    return ok;
+    // The name always follows the latest submission; score and date only a better one.
+    sqlite3_stmt* write = insert_;
+    *best = submission.score;
+    *bestDate = submission.date;
+    if (found == SQLITE_ROW) {
+        const int64_t stored = sqlite3_column_int64(find_, 1);
+        if (stored >= submission.score) {
+            *best = stored;
+            *bestDate = columnText(find_, 2);
+            if (columnText(find_, 0) == submission.name) {
+                sqlite3_reset(find_);
+                return true;  // nothing changes: no page is written
+            }
+        }
+        write = update_;
+    }
+    sqlite3_reset(find_);
+    sqlite3_reset(write);
+    bindText(write, 1, submission.player);
+    sqlite3_bind_int(write, 2, submission.chara);
+    bindText(write, 3, submission.name);
+    sqlite3_bind_int64(write, 4, *best);
+    bindText(write, 5, *bestDate);
+    return step(write);
 }
 
 bool SqliteRankingStore::readEdge(int chara, BoardEdge* edge) {
@@ -372,13 +397,19 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
                                    std::vector<RankingOutcome>* outcomes, std::string* error) {
     std::lock_guard<std::mutex> lock(mutex_);
     outcomes->assign(batch.size(), RankingOutcome{});
-    // Another server on the file may have changed the board since this one's last transaction.
-    edges_[0].known = edges_[1].known = false;
     if (!step(begin_)) {
         *error = message(db_, "cannot begin the submissions");
         return false;
     }
+    // What this connection knows of the boards' last places holds while no other connection (a
+    // server sharing the file) has committed since its own last commit.
+    const int version = sqlite3_step(dataVersion_) == SQLITE_ROW ? sqlite3_column_int(dataVersion_, 0) : -1;
+    sqlite3_reset(dataVersion_);
+    if (version < 0 || version != edgesVersion_) {
+        edges_[0].known = edges_[1].known = false;
+    }
     const auto fail = [&](const std::string& why) {
+        edges_[0].known = edges_[1].known = false;
         *error = why;
         if (sqlite3_get_autocommit(db_) == 0) {
             exec(db_, "ROLLBACK");
@@ -404,6 +435,7 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
     if (!step(commit_)) {
         return fail(message(db_, "cannot commit the submissions"));
     }
+    edgesVersion_ = version;
     return true;
 }
 

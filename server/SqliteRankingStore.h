@@ -63,7 +63,10 @@ private:
     std::mutex readMutex_;       // the reading one, when it is another
     sqlite3* db_;                // owned
     sqlite3* readDb_ = nullptr;  // owned; null: db_ reads too
-    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;
     sqlite3_stmt* top_ = nullptr;  // on the reading connection
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
@@ -72,7 +75,8 @@ private:
     sqlite3_stmt* boardCount_ = nullptr;
     sqlite3_stmt* boardAt_ = nullptr;
     sqlite3_stmt* boardDropAt_ = nullptr;
-    BoardEdge edges_[2];  // by heroine; known only within one submitAll
+    BoardEdge edges_[2];     // by heroine
+    int edgesVersion_ = -1;  // the file's data_version when edges_ was last right
 
     // The checkpointer; absent for an in-memory database.
     std::mutex checkpointMutex_;

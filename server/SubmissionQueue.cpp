@@ -1,12 +1,17 @@
 #include "SubmissionQueue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <iterator>
 
 SubmissionQueue::SubmissionQueue(size_t capacity, size_t maxBatch, int threads, Writer writer)
     : capacity_(capacity), maxBatch_(std::max<size_t>(maxBatch, 1)), writer_(std::move(writer)) {
     for (int i = 0; i < std::max(threads, 1); ++i) {
-        threads_.emplace_back([this] { run(); });
+        threads_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "ranking-writer");
+            run();
+        });
     }
 }
 

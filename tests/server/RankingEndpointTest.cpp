@@ -89,7 +89,9 @@ TEST_P(RankingEndpointTest, KeepsEachPlayersBestPerHeroineBestFirst) {
         now += 60;
         const HttpAnswer answer = post(step.body);
         ASSERT_EQ(answer.status, 200) << answer.body;
-        EXPECT_EQ(json::parse(answer.body)["best"], step.best) << step.body.dump();
+        const json expected = {
+            {"chara", step.body["chara"]}, {"score", step.body["score"]}, {"best", step.best}};
+        EXPECT_EQ(answer.body, expected.dump());
     }
 
     const json first = board(0);
