@@ -4,17 +4,6 @@
 
 namespace {
 
-// Log pages (4 KiB) after which the checkpointer copies the log into the file, as SQLite's own
-// default does on the writer. Under a steady stream of commits a copy that never holds up the
-// writer never catches up with the log's end either, and the log would grow without end: past
-// kRestartPages (32 MiB), once the checkpointer has copied it all, the writer after its next
-// commit copies the little that is left and starts the log again.
-constexpr int kCheckpointPages = 1000;
-constexpr int kRestartPages = 8192;
-constexpr int kRestartSlackPages = 300;  // left for the writer to copy at a restart, at most
-// A checkpointer this far behind (128 MiB of log) is stopped and the writer copies and restarts.
-constexpr int kWriterRestartPages = 32768;
-
 // Each player's best per heroine is a row of the ranking; the board holds each heroine's best
 // RankingStore::kLongestTop of them, kept in the same transactions. So a submission that does not
 // reach the board writes the ranking's pages alone: an index ordering every row by score (the
@@ -106,7 +95,8 @@ bool exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& path, std::string* error) {
+std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& path, std::string* error,
+                                                             const SqliteLogLimits& limits) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -115,7 +105,7 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<SqliteRankingStore> store(new SqliteRankingStore(db));
+    std::unique_ptr<SqliteRankingStore> store(new SqliteRankingStore(db, limits));
     // WAL: readers never wait for the writer. NORMAL: a commit is in the log before the answer
     // goes out, so a killed server keeps it; only a power cut can take the last commits.
     // busy_timeout: several servers may share one file.
@@ -208,7 +198,7 @@ bool SqliteRankingStore::startCheckpointer(const std::string& path) {
 int SqliteRankingStore::walCommitted(void* store, sqlite3* db, const char* name, int pages) {
     auto* self = static_cast<SqliteRankingStore*>(store);
     std::unique_lock<std::mutex> lock(self->checkpointMutex_);
-    if (self->restartWanted_ || pages >= kWriterRestartPages) {
+    if (self->restartWanted_ || pages >= self->limits_.writerRestartPages) {
         // The checkpointer has copied all but the last commits' pages and waits (or has fallen far
         // behind: then it starts no other copy from now on): copy the rest and start the log
         // again, without waiting for readers. Busy (the checkpointer still copying, a reader on
@@ -223,7 +213,7 @@ int SqliteRankingStore::walCommitted(void* store, sqlite3* db, const char* name,
             self->restartWanted_ = false;
             self->copiedPages_ = 0;
         }
-    } else if (pages - self->copiedPages_ >= kCheckpointPages) {
+    } else if (pages - self->copiedPages_ >= self->limits_.checkpointPages) {
         self->checkpointWanted_ = true;
     }
     lock.unlock();
@@ -249,7 +239,8 @@ void SqliteRankingStore::checkpointLoop() {
             sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
         lock.lock();
         copiedPages_ = result == SQLITE_OK ? copied : copiedPages_;
-        if (result == SQLITE_OK && logPages >= kRestartPages && logPages - copied <= kRestartSlackPages) {
+        if (result == SQLITE_OK && logPages >= limits_.restartPages &&
+            logPages - copied <= limits_.restartSlackPages) {
             restartWanted_ = true;
         }
     }

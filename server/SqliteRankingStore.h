@@ -17,6 +17,22 @@ struct BoardPlace {
     std::string player;
 };
 
+// When the log is copied back into the file and started again, in log pages (4 KiB). A copy
+// that never holds up the writer (the checkpointer's) never catches up with the log's end
+// under a steady stream of commits, and the log would grow without end; so past restartPages,
+// once the checkpointer has copied all but restartSlackPages, the writer after its next
+// commit copies the rest and starts the log again. That restart syncs the log and the file
+// and holds up the writer for it (6 ms on average, up to 18 ms, on this project's machines):
+// at 32 MiB it came ten times a second under a flood of fresh players and was the writer's
+// p99; at 256 MiB it comes about once a second. The log's file keeps its largest size.
+struct SqliteLogLimits {
+    int checkpointPages = 1000;       // the checkpointer copies after this many new pages
+    int restartPages = 65536;         // 256 MiB
+    int restartSlackPages = 300;      // left for the writer to copy at a restart, at most
+    int writerRestartPages = 131072;  // a checkpointer this far behind is stopped, and the
+                                      // writer copies and restarts
+};
+
 // The boards in one SQLite file in WAL mode. Two connections, each behind its own lock: one writes
 // the submissions, one reads the boards, so that a read never waits for a write in progress (nor
 // for another process's). An in-memory database has only the one connection.
@@ -29,7 +45,9 @@ class SqliteRankingStore : public RankingStore {
 public:
     // Creates the file and its tables when missing, and brings a file of the first layout (no
     // board) up to this one. Null with a message in *error.
-    static std::unique_ptr<SqliteRankingStore> open(const std::string& path, std::string* error);
+
+    static std::unique_ptr<SqliteRankingStore> open(const std::string& path, std::string* error,
+                                                    const SqliteLogLimits& limits = SqliteLogLimits());
     ~SqliteRankingStore() override;
 
     bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
@@ -37,7 +55,7 @@ public:
     bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
 
 private:
-    explicit SqliteRankingStore(sqlite3* db) : db_(db) {}
+    SqliteRankingStore(sqlite3* db, const SqliteLogLimits& limits) : db_(db), limits_(limits) {}
     bool prepare();
     bool setUpLayout(const std::string& path, std::string* error);
     bool openReader(const std::string& path);
@@ -79,6 +97,7 @@ private:
     int edgesVersion_ = -1;  // the file's data_version when edges_ was last right
 
     // The checkpointer; absent for an in-memory database.
+    const SqliteLogLimits limits_;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool checkpointWanted_ = false;

@@ -250,17 +250,21 @@ INSTANTIATE_TEST_SUITE_P(Storage, BatchedStoreTest, testing::Values("sqlite", "p
                          });
 
 // The log is copied into the file while the store is open (by its own thread, not at the close):
-// the file grows to hold the rows, and the log is started again rather than growing on.
+// the file grows to hold the rows, and the log is started again rather than growing on. The
+// limits are the store's own, smaller, so that a short test crosses them many times.
 TEST(SqliteCheckpoints, TheLogIsCopiedIntoTheFileWhileTheStoreRuns) {
     const std::string folder = freshTestFolder("checkpoint");
     const std::string path = folder + "/ranking.sqlite";
     std::string error;
-    std::unique_ptr<SqliteRankingStore> store = SqliteRankingStore::open(path, &error);
+    SqliteLogLimits limits;
+    limits.restartPages = 2048;  // 8 MiB
+    limits.writerRestartPages = 8192;
+    std::unique_ptr<SqliteRankingStore> store = SqliteRankingStore::open(path, &error, limits);
     ASSERT_TRUE(store) << error;
     const uintmax_t empty = std::filesystem::file_size(path);
     std::vector<RankingOutcome> outcomes;
     uintmax_t largestLog = 0;
-    for (int batch = 0; batch < 300; ++batch) {
+    for (int batch = 0; batch < 100; ++batch) {
         std::vector<RankingSubmission> rows;
         for (int i = 0; i < 250; ++i) {
             // Scattered over the ranking's pages, as the players' random ids are (1000003 is prime).
@@ -271,8 +275,8 @@ TEST(SqliteCheckpoints, TheLogIsCopiedIntoTheFileWhileTheStoreRuns) {
         ASSERT_TRUE(store->submitAll(rows, &outcomes, &error)) << error;
         largestLog = std::max(largestLog, std::filesystem::file_size(path + "-wal"));
     }
-    // 75,000 rows: some 200 MiB of log, were it never started again (it is, past 32 MiB).
-    EXPECT_LT(largestLog, uintmax_t{48} << 20) << "the log grows without being started again";
+    // 25,000 rows: some 30 MiB of log, were it never started again (it is, past 8 MiB).
+    EXPECT_LT(largestLog, uintmax_t{16} << 20) << "the log grows without being started again";
     for (int wait = 0; wait < 500 && std::filesystem::file_size(path) <= empty; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
