@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/InAppBillingManager.h"
 #include "app/SavedState.h"
 #include "app/ServerClock.h"
 
@@ -129,10 +130,12 @@ void DesktopHostServices::call(const std::string& method, const std::vector<Arg>
 }
 
 void DesktopHostServices::purchase(const std::string& productId) {
-    const bool bought =
-        !productId.empty() &&
-        ui_->confirm("ストア", "「" + productId + "」を購入しますか？\n(デスクトップ版: 請求はありません)",
-                     "購入する", "キャンセル");
+    // The box names the pack as the shop does; an id the game does not sell, by the id itself.
+    const int souls = InAppBillingManager::soulsForProduct(productId);
+    const std::string pack = souls > 0 ? "少女魂×" + std::to_string(souls) : "「" + productId + "」";
+    const bool bought = !productId.empty() &&
+                        ui_->confirm("ストア", pack + " を購入しますか？\n(デスクトップ版: 請求はありません)",
+                                     "購入する", "キャンセル");
     analytics_.append(describe(bought ? "purchase ok" : "purchase cancel", {productId}));
     pending_.push_back({bought, productId});
 }

@@ -23,8 +23,9 @@ public:
     void showMessage(const std::string& title, const std::string& text) override {
         messages.push_back(title + ": " + text);
     }
-    bool confirm(const std::string&, const std::string&, const std::string& accept,
+    bool confirm(const std::string&, const std::string& text, const std::string& accept,
                  const std::string& decline) override {
+        question = text;
         buttons = accept + "/" + decline;
         return acceptPurchase;
     }
@@ -40,6 +41,7 @@ public:
     bool acceptPurchase = true;
     bool browserWorks = true;
     std::string buttons;
+    std::string question;
     std::string clipboard;
     std::vector<std::string> messages;
     std::vector<std::string> opened;
@@ -84,6 +86,14 @@ TEST_F(DesktopServices, PurchaseResultArrivesOnlyAtTheNextFrame) {
     services->deliverPendingPurchases();
     services->deliverPendingPurchases();
     EXPECT_EQ(results_, (std::vector<std::string>{"ok soul_pack_01", "cancel"}));
+}
+
+TEST_F(DesktopServices, ThePurchaseBoxNamesThePackAsTheShopDoes) {
+    auto services = make();
+    services->call("purchaseForItemId", {std::string("jp.co.pavlotte.zelvoria.soul.07")});
+    EXPECT_EQ(ui_.question.rfind("少女魂×13 を購入しますか？", 0), 0u) << ui_.question;
+    services->call("purchaseForItemId", {std::string("soul_pack_99")});
+    EXPECT_EQ(ui_.question.rfind("「soul_pack_99」 を購入しますか？", 0), 0u) << ui_.question;
 }
 
 // The game server's board as the tests read it: heroine `chara`'s entries.
