@@ -449,11 +449,13 @@ def check(args):
     return faults
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def walk_arguments(description, default_size):
+    """The walks' command line, checked, with the work folder emptied and made again: args.data
+    (the game's data folder), args.shots, args.width and args.height."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--game", required=True, help="the desktop game (zelvoria)")
     parser.add_argument("--sim", required=True, help="the runner (zelvoria-sim)")
-    parser.add_argument("--size", default="640x1280", help="the window, WIDTHxHEIGHT")
+    parser.add_argument("--size", default=default_size, help="the window, WIDTHxHEIGHT (default %s)" % default_size)
     parser.add_argument("--work", required=True, help="a folder of its own, emptied first")
     args = parser.parse_args()
     try:
@@ -462,7 +464,7 @@ def main():
         parser.error("--size wants WIDTHxHEIGHT, got %r" % args.size)
     if not os.environ.get("DISPLAY"):
         parser.error("no DISPLAY: run it under xvfb-run")
-    for tool in ("xdotool", "xwd", "xwdtopnm", "pnmcut", "pnmtopng"):
+    for tool in ("xdotool", "xwd", "xwininfo", "xwdtopnm", "pnmcut", "pnmtopng"):
         if shutil.which(tool) is None:
             parser.error("%s is not installed" % tool)
 
@@ -471,6 +473,11 @@ def main():
     args.shots = os.path.join(args.work, "shots")
     os.makedirs(args.data)
     os.makedirs(args.shots)
+    return args
+
+
+def main():
+    args = walk_arguments(__doc__.split("\n\n")[0], "640x1280")
     args.tutorial_record = os.path.join(args.work, "tutorial.sim")
     args.gallery_record = os.path.join(args.work, "gallery.sim")
     args.gallery_store = os.path.join(args.work, "gallery_start.sqlite")

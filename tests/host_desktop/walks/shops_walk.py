@@ -13,7 +13,6 @@ recording is played again in the runner, whose store must show the pack bought a
 exchanged. The screenshots (shots/NN_name.png) are for a person to look at.
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -23,7 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gallery_tutorial_walk import Game, replay_with  # noqa: E402
+from gallery_tutorial_walk import Game, replay_with, walk_arguments  # noqa: E402
 
 SOULS = 30
 EXCHANGED_TITLE = "交換完了"  # the message box of an exchange
@@ -179,23 +178,7 @@ def check(args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--game", required=True, help="the desktop game (zelvoria)")
-    parser.add_argument("--sim", required=True, help="the runner (zelvoria-sim)")
-    parser.add_argument("--size", default="640x960", help="the window, WIDTHxHEIGHT (default 640x960)")
-    parser.add_argument("--work", required=True, help="a folder for the data, recording and shots (emptied)")
-    args = parser.parse_args()
-    args.width, args.height = (int(v) for v in args.size.split("x"))
-    if not os.environ.get("DISPLAY"):
-        parser.error("no DISPLAY: run it under xvfb-run")
-    for tool in ("xdotool", "xwd", "xwininfo", "xwdtopnm", "pnmcut", "pnmtopng"):
-        if shutil.which(tool) is None:
-            parser.error("%s is not installed" % tool)
-    shutil.rmtree(args.work, ignore_errors=True)
-    args.data = os.path.join(args.work, "data")
-    args.shots = os.path.join(args.work, "shots")
-    os.makedirs(args.data)
-    os.makedirs(args.shots)
+    args = walk_arguments(__doc__.split("\n\n")[0], "640x960")
     args.record = os.path.join(args.work, "shops.sim")
     args.start_store = os.path.join(args.work, "shops_start.sqlite")
 
