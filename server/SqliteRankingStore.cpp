@@ -276,7 +276,8 @@ SqliteRankingStore::~SqliteRankingStore() {
     sqlite3_close(db_);
 }
 
-bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* best, std::string* bestDate) {
+bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* best, std::string* bestDate,
+                                bool* changed) {
     // No savepoint of its own: SQLite undoes a failed statement alone (a trigger's RAISE(ABORT),
     // a constraint) and keeps the transaction, while a savepoint per row allocates and frees a
     // sub-journal every row (a third of the writer's time in a profile, mostly glibc giving the
@@ -291,6 +292,7 @@ bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* be
     }
     // The name always follows the latest submission; score and date only a better one.
     sqlite3_stmt* write = insert_;
+    *changed = false;
     *best = submission.score;
     *bestDate = submission.date;
     if (found == SQLITE_ROW) {
@@ -306,6 +308,7 @@ bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* be
         write = update_;
     }
     sqlite3_reset(find_);
+    *changed = true;
     sqlite3_reset(write);
     bindText(write, 1, submission.player);
     sqlite3_bind_int(write, 2, submission.chara);
@@ -411,7 +414,8 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
     std::string bestDate;
     for (size_t i = 0; i < batch.size(); ++i) {
         RankingOutcome& outcome = (*outcomes)[i];
-        outcome.stored = upsert(batch[i], &outcome.best, &bestDate);
+        bool changed = false;
+        outcome.stored = upsert(batch[i], &outcome.best, &bestDate, &changed);
         // Some failures (a full disk, a trigger's RAISE(ROLLBACK)) end the whole transaction.
         if (!outcome.stored && sqlite3_get_autocommit(db_) != 0) {
             return fail(message(db_, "the submissions' transaction was rolled back"));
@@ -419,7 +423,7 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
         // A row whose board could not follow would stand in the ranking and be missing from the
         // board: the whole batch goes instead.
         std::string boardError;
-        if (outcome.stored && !placeOnBoard(batch[i], outcome.best, bestDate, &boardError)) {
+        if (changed && outcome.stored && !placeOnBoard(batch[i], outcome.best, bestDate, &boardError)) {
             return fail(boardError);
         }
     }

@@ -63,8 +63,9 @@ private:
     void checkpointLoop();
     // sqlite3_wal_hook: after each commit of the writing connection, with the log's pages.
     static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
-    // One row inside the open transaction; false when it failed. *bestDate: when the best was set.
-    bool upsert(const RankingSubmission& submission, int64_t* best, std::string* bestDate);
+    // One row inside the open transaction; false when it failed. *bestDate: when the best was set;
+    // *changed: false when the row was already as the submission leaves it (nothing written).
+    bool upsert(const RankingSubmission& submission, int64_t* best, std::string* bestDate, bool* changed);
     // Puts a stored row's best on its heroine's board when it belongs there (and takes off the
     // entry it pushes down); false, with *error, when the board could not be written.
     bool placeOnBoard(const RankingSubmission& submission, int64_t best, const std::string& bestDate,

@@ -191,16 +191,17 @@ TEST_P(BatchedStoreTest, TheLongestBoardIsTheBestOfAllPlayers) {
     std::mt19937 random(20261225);
     std::string error;
     std::vector<RankingOutcome> outcomes;
-    for (int batch = 0, submitted = 0; batch < 120; ++batch) {
+    for (int batch = 0; batch < 120; ++batch) {
         std::vector<RankingSubmission> rows;
         const int size = 1 + static_cast<int>(random() % 40);
-        for (int i = 0; i < size; ++i, ++submitted) {
+        for (int i = 0; i < size; ++i) {
             // 400 players, few distinct scores and dates: ties everywhere, at the last place too.
             const std::string player = "p" + std::to_string(random() % 400);
             const int chara = static_cast<int>(random() % 2);
             // Later batches score higher on the whole, so the board's last place keeps rising.
             const int64_t score = static_cast<int64_t>(random() % 30) + batch / 4;
-            rows.push_back(row(player, player + "." + std::to_string(submitted), chara, score,
+            // Three spellings a player: many a resubmission changes nothing at all.
+            rows.push_back(row(player, player + "." + std::to_string(random() % 3), chara, score,
                                static_cast<int>(random() % 3)));
             Best& best = model[{player, chara}];
             best.name = rows.back().name;
