@@ -51,7 +51,7 @@ TEST_F(ShopTest, TheDesktopStoreSellsAndCancelsSoulPacks) {
     tap(320, 680);  // pack 2
     tap(170, 404);  // yes
     ASSERT_EQ(dialog.asked.size(), 1u);
-    EXPECT_NE(dialog.asked[0].find("jp.co.pavlotte.zelvoria.soul.07"), std::string::npos) << dialog.asked[0];
+    EXPECT_NE(dialog.asked[0].find("少女魂×13"), std::string::npos) << dialog.asked[0];  // pack 2
     step(1);
     EXPECT_EQ(SavedState::get(SavedState::soulKey), 13);
     EXPECT_EQ(shop->getChildByTag(ItemshopLayer::kLoadingTag), nullptr);
