@@ -476,6 +476,15 @@ def walk_arguments(description, default_size):
     return args
 
 
+def report(args, faults):
+    """Prints the faults found and the verdict; the exit status."""
+    for fault in faults:
+        print("walk:", fault)
+    print("walk at %s: %d screenshots in %s, %s" % (args.size, len(os.listdir(args.shots)), args.shots,
+                                                    "faults found" if faults else "every check passed"))
+    return 1 if faults else 0
+
+
 def main():
     args = walk_arguments(__doc__.split("\n\n")[0], "640x1280")
     args.tutorial_record = os.path.join(args.work, "tutorial.sim")
@@ -488,12 +497,7 @@ def main():
     shutil.copy(os.path.join(args.data, "zelvoria.sqlite"), args.gallery_store)
     walk_gallery(args, rows)
 
-    faults = check(args)
-    for fault in faults:
-        print("walk:", fault)
-    print("walk at %s: %d screenshots in %s, %s" % (args.size, len(os.listdir(args.shots)), args.shots,
-                                                    "faults found" if faults else "every check passed"))
-    return 1 if faults else 0
+    return report(args, check(args))
 
 
 if __name__ == "__main__":

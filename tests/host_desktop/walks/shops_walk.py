@@ -22,7 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gallery_tutorial_walk import Game, replay_with, walk_arguments  # noqa: E402
+from gallery_tutorial_walk import Game, replay_with, report, walk_arguments  # noqa: E402
 
 SOULS = 30
 EXCHANGED_TITLE = "交換完了"  # the message box of an exchange
@@ -183,12 +183,7 @@ def main():
     args.start_store = os.path.join(args.work, "shops_start.sqlite")
 
     walk(args)
-    faults = check(args)
-    for fault in faults:
-        print("walk:", fault)
-    print("walk at %s: %d screenshots in %s, %s" % (args.size, len(os.listdir(args.shots)), args.shots,
-                                                    "faults found" if faults else "every check passed"))
-    return 1 if faults else 0
+    return report(args, check(args))
 
 
 if __name__ == "__main__":
