@@ -96,8 +96,8 @@ def walk(args):
     soul_path = path + ["tap %g %g" % at(shop_menu, "button_shop_soul.png"), "run 0.8"]
     soul = drawn(args, soul_path)
     soul_confirm = drawn(args, soul_path + ["tap %g %g" % at(soul, "button_soul_5.png"), "run 0.5"])
-    bomb = drawn(args, path + ["tap %g %g" % at(shop_menu, "button_shop_bomb.png"), "run 0.8"])
     bomb_path = path + ["tap %g %g" % at(shop_menu, "button_shop_bomb.png"), "run 0.8"]
+    bomb = drawn(args, bomb_path)
     bomb_confirm = drawn(args, bomb_path + ["tap %g %g" % at(bomb, tag=101), "run 0.5"])
 
     # First start: the day's login bonus, taken as the tutorial walk takes it, then the store is
