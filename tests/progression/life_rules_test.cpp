@@ -81,8 +81,17 @@ TEST(ServerAnswers, TimeAnswerMustStateAPositiveTime) {
     const Case cases[] = {
         {"1767225600", 1767225600},
         {" \t\n1767225600\r\n", 1767225600},
-        {"+1767225600", 1767225600},
-        {"1767225600<br>", 1767225600},  // leading digits, as every reader takes them
+        {"0001767225600", 1767225600},
+        // Only a body of digits is a time: an error page that starts with digits, a sign, an
+        // exponent or full-width digits would otherwise be kept as the time of the save.
+        {"+1767225600", std::nullopt},
+        {"1767225600<br>", std::nullopt},
+        {"404 page not found", std::nullopt},
+        {"1e308", std::nullopt},
+        {"1767225600 1", std::nullopt},
+        {"\xef\xbc\x91\xef\xbc\x97", std::nullopt},  // "１７"
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", std::nullopt},
         {"<html>oops</html>", std::nullopt},
         {"", std::nullopt},
         {"0", std::nullopt},
@@ -90,7 +99,7 @@ TEST(ServerAnswers, TimeAnswerMustStateAPositiveTime) {
         {"-", std::nullopt},
         {"  +x1", std::nullopt},
         {"99999999999999999999999", std::nullopt},  // past any clock
-        {std::string("17\0 67", 6), 17},
+        {std::string("17\0 67", 6), std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ServerClock::parseUnixTime(c.body), c.seconds) << '"' << c.body << '"';
