@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "app/SavedState.h"
 #include "app/ServerClock.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
 #include "progression/GameLife.h"
 
 namespace {
@@ -63,6 +65,26 @@ TEST(LifeRules, SpendingDiffersOnlyOutsideTheNormalRange) {
             GameLife::spend(c.before, c.charaSelect ? GameLife::kCharaSelect : GameLife::kBattle);
         EXPECT_EQ(spent.hearts, c.after) << c.before.lifeCount << (c.charaSelect ? " select" : " battle");
         EXPECT_EQ(spent.startsCountdown, c.startsCountdown) << c.before.lifeCount;
+    }
+}
+
+// What each screen makes of a stored count outside 0..5: character select sets a count below 0
+// to five (its useLife spends one of them); the results keep it at none left.
+TEST(LifeRules, ReadingKeepsTheStoredCountInRangeEachScreenItsOwnWay) {
+    struct Case {
+        int stored;
+        bool charaSelect;
+        int read;
+    };
+    const Case cases[] = {
+        {-1, true, 5}, {-7, true, 5}, {-1, false, 0}, {-7, false, 0},
+        {9, true, 5},  {9, false, 5}, {3, true, 3},   {3, false, 3},
+    };
+    for (const Case& c : cases) {
+        engine::HeadlessPlatform platform;
+        SavedState::set(SavedState::lifeCount, c.stored);
+        const Hearts hearts = GameLife::read(c.charaSelect ? GameLife::kCharaSelect : GameLife::kBattle);
+        EXPECT_EQ(hearts.lifeCount, c.read) << c.stored << (c.charaSelect ? " select" : " battle");
     }
 }
 
