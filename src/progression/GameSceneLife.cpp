@@ -57,9 +57,8 @@ void GameScene::loadGameLife() {
         timerColonLabel = colon.get();
     }
     if (auto full = GameLife::createPicture(kVariant, "text_full.png")) {
-        Dialog::placeIn(full.get(), parent, 0.87f, 0.94f);
         full->setVisible(false);
-        parent->addChild(full.get(), 13);
+        Dialog::addAt(parent, full.get(), 0.87f, 0.94f, 13);
         fullLabel = full.get();
     }
     recoveryTime(static_cast<int>(std::min<long long>(elapsed, INT_MAX)));

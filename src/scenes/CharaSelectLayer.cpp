@@ -99,8 +99,8 @@ void CharaSelectLayer::initView() {
     const float h = winSize.height;
     // The 960-high screens (the 2:3 phones) get their own placement: the art stands lower.
     const bool short960 = h == 960;
-    const float pictureY = short960 ? 0.48f * h : 0.5f * h;
-    const engine::Vec2 picturePlaces[2] = {{0.255f * w, pictureY}, {0.745f * w, pictureY}};
+    const float pictureFy = short960 ? 0.48f : 0.5f;
+    const float pictureFx[2] = {0.255f, 0.745f};
 
     if (auto bg = engine::Sprite::createWithSpriteFrameName("bg_select.jpg")) {
         bg->setPosition(0.5f * w, short960 ? 432.0f : 0.5f * h);
@@ -110,9 +110,8 @@ void CharaSelectLayer::initView() {
     const int pictureTags[2] = {kTagPicture1, kTagPicture2};
     for (int i = 0; i < 2; ++i) {
         if (auto picture = engine::Sprite::createWithSpriteFrameName(pictures[i])) {
-            picture->setPosition(picturePlaces[i]);
             picture->setOpacity(0);
-            addChild(picture.get(), 3, pictureTags[i]);
+            Dialog::addAt(this, picture.get(), pictureFx[i], pictureFy, 3, pictureTags[i]);
         }
     }
 
@@ -124,8 +123,7 @@ void CharaSelectLayer::initView() {
     };
     for (int i = 0; i < 2; ++i) {
         if (auto item = Dialog::createButton(pictures[i], choose[i])) {
-            item->setPosition(picturePlaces[i]);
-            heroines->addChild(item.get());
+            Dialog::addAt(heroines.get(), item.get(), pictureFx[i], pictureFy);
         }
     }
     addChild(heroines.get(), 0);
@@ -135,8 +133,7 @@ void CharaSelectLayer::initView() {
     back->setPosition(0, 0);
     if (auto item = Dialog::createButton("button_back.png",
                                          [this](engine::Ref* sender) { buttonExitCallback(sender); })) {
-        item->setPosition(0.15f * w, 0.96f * h);
-        back->addChild(item.get());
+        Dialog::addAt(back.get(), item.get(), 0.15f, 0.96f);
     }
     back->setEnabled(true);
     addChild(back.get(), 1);
