@@ -14,7 +14,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/DrawNode.h"
-#include "engine/core/FieldWriter.h"
 #include "engine/core/LabelBMFont.h"
 #include "engine/core/LabelTTF.h"
 #include "engine/core/LayerColor.h"
@@ -32,8 +31,6 @@ using engine::Vec2;
 namespace {
 
 // Child tags of the battle layer that other rules look up again.
-// The stage pictures run from bg_game_01.jpg to this one.
-constexpr int kLastStage = 8;
 constexpr int kTagBackground1 = 0;
 constexpr int kTagBackground2 = 1;
 constexpr int kTagGroundMarks = 3;
@@ -368,47 +365,6 @@ void GameScene::update(float dt) {
     setScoreNumber();
 }
 
-void GameScene::sceneChangeStart(int newStage) {
-    spawnPause = 10;
-    char file[32];
-    std::snprintf(file, sizeof file, "bg_game_%02d.jpg", newStage);
-    auto* texture = Director::instance()->textureCache().addImage(file);
-    engine::Sprite* incoming = newStage % 2 == 1 ? background1 : background2;
-    engine::Sprite* outgoing = newStage % 2 == 1 ? background2 : background1;
-    if (incoming != nullptr) {
-        if (texture != nullptr) {
-            incoming->setTexture(texture);
-        }
-        incoming->runAction(engine::FadeIn::create(5.0f));
-    }
-    if (outgoing != nullptr) {
-        engine::RefPtr<GameScene> self(this);
-        outgoing->runAction(engine::Sequence::create(
-            {engine::FadeOut::create(5.0f), engine::CallFunc::create([self] { self->sceneChangeEnd(); })}));
-    }
-}
-
-void GameScene::sceneChangeEnd() {
-    // The last stage's picture is shown no more once the fade is over (its sprite lets go of it
-    // at the next change), and the next stage's is decoded on a worker well before it is needed.
-    auto& textures = Director::instance()->textureCache();
-    char file[32];
-    if (stage > 1) {
-        std::snprintf(file, sizeof file, "bg_game_%02d.jpg", stage - 1);
-        textures.removeTextureForName(file);
-    }
-    if (stage >= 1 && stage < kLastStage) {
-        std::snprintf(file, sizeof file, "bg_game_%02d.jpg", stage + 1);
-        textures.preloadInBackground({file});
-    }
-    if (soundOn) {
-        char file[40];
-        std::snprintf(file, sizeof file, "voice_scene_%02d_%02d.mp3", chara == 1 ? 2 : 1, stage);
-        Director::instance()->audio().playEffect(file);
-    }
-    spawnPause = 0;
-}
-
 void GameScene::gameOver(float /*dt*/) {
     // The end-of-battle dialogs take touches; `playing` stays false, so the battle ignores them.
     setTouchEnabled(true);
@@ -471,116 +427,4 @@ int GameScene::beatFlagIndex(int kind) {
         return kind - 1071 + 5;
     }
     return -1;
-}
-
-void GameScene::dumpFields(engine::FieldWriter& out) const {
-    char size[48];
-    std::snprintf(size, sizeof size, "%gx%g", winSize.width, winSize.height);
-    out.field("winSize", std::string(size));
-    out.field("soundOn", soundOn);
-    out.field("playing", playing);
-    out.field("chara", chara);
-    out.field("gameMode", gameMode);
-    out.field("score", score);
-    out.field("sweepFrameCount", sweepFrameCount);
-    out.field("maxEnemies", maxEnemies);
-    out.field("spawnCount", spawnCount);
-    out.field("beatCount", beatCount);
-    out.field("speedLevel", speedLevel);
-    out.field("spawnInterval", spawnInterval);
-    out.field("treasureCount", treasureCount);
-    out.field("goldCount", goldCount);
-    out.field("bigCount", bigCount);
-    out.field("sweepCount", sweepCount);
-    out.field("remoteCount", remoteCount);
-    out.field("energyCount", energyCount);
-    out.field("bombSpeed", bombSpeed);
-    out.field("continueCost", continueCost);
-    out.field("soulCount", soulCount);
-    out.field("selectedBomb", selectedBomb);
-    out.field("maxCombo", maxCombo);
-    out.field("maxChain", maxChain);
-    out.field("combo", combo);
-    out.field("chain", chain);
-    out.field("feverWave", feverWave);
-    out.field("stage", stage);
-    out.field("ufoCountdown", ufoCountdown);
-    out.field("placedBombCount", placedBombCount);
-    out.field("blastScanCount", blastScanCount);
-    out.field("spawnPause", spawnPause);
-    out.field("sweeping", sweeping);
-    out.field("skillSweeping", skillSweeping);
-    out.field("skillBossDamageReady", skillBossDamageReady);
-    out.field("comboAlive", comboAlive);
-    out.field("chainAlive", chainAlive);
-    out.field("fever", fever);
-    out.field("soulsChanged", soulsChanged);
-    // One character per kind 1001..1005, 1071..1079.
-    std::string flags;
-    for (bool flag : beatFlags) {
-        flags += flag ? '1' : '0';
-    }
-    out.field("beatFlags", flags);
-    out.field("usedGold", usedGold);
-    out.field("usedBig", usedBig);
-    out.field("usedSweep", usedSweep);
-    out.field("usedRemote", usedRemote);
-    out.field("usedEnergy", usedEnergy);
-    out.field("usedSkill1", usedSkill1);
-    out.field("usedSkill2", usedSkill2);
-    out.field("lifeCount", lifeCount);
-    out.field("leftTime", leftTime);
-    out.field("currentBomb", static_cast<bool>(currentBomb));
-    out.field("comboLabel", static_cast<bool>(comboLabel));
-    out.field("chainLabel", static_cast<bool>(chainLabel));
-    out.field("resultFrame", static_cast<bool>(resultFrame));
-    out.field("resultMenu", static_cast<bool>(resultMenu));
-    out.field("resultMenuEnabled", resultMenu && resultMenu->isEnabled());
-    out.field("continueMenu", static_cast<bool>(continueMenu));
-    out.field("soulCountLabel", static_cast<bool>(soulCountLabel));
-    out.field("shopLayer", static_cast<bool>(shopLayer));
-    out.field("restartPending", restartPending);
-}
-
-engine::Node* GameScene::fieldNode(const std::string& name) const {
-    if (name == "enemyLayer") {
-        return enemyLayer;
-    }
-    if (name == "bombLayer") {
-        return bombLayer;
-    }
-    if (name == "blastLayer") {
-        return blastLayer;
-    }
-    if (name == "currentBomb") {
-        return currentBomb.get();
-    }
-    if (name == "girl") {
-        return girl;
-    }
-    if (name == "pauseMenu") {
-        return pauseMenu;
-    }
-    if (name == "background1") {
-        return background1;
-    }
-    if (name == "background2") {
-        return background2;
-    }
-    if (name == "resultFrame") {
-        return resultFrame.get();
-    }
-    if (name == "resultMenu") {
-        return resultMenu.get();
-    }
-    if (name == "continueMenu") {
-        return continueMenu.get();
-    }
-    if (name == "soulCountLabel") {
-        return soulCountLabel.get();
-    }
-    if (name == "shopLayer") {
-        return shopLayer.get();
-    }
-    return nullptr;
 }

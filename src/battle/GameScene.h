@@ -57,14 +57,17 @@ public:
     void startGame(float dt);
     // The per-frame step; dt is the frame's length in seconds.
     void update(float dt) override;
-    void sceneChangeStart(int stage);
-    virtual void sceneChangeEnd();
     void gameOver(float dt);
     void invisibleBalloon();
     void keyBackClicked() override;
     void keyMenuClicked() override;
-
     const char* className() const override { return "GameScene"; }
+
+    // Stage changes: the backgrounds' cross-fade and the stage voice (src/battle/GameSceneStages.cpp).
+    void sceneChangeStart(int stage);
+    virtual void sceneChangeEnd();
+
+    // What the runner's inspection reads (src/battle/GameSceneInspection.cpp).
     void dumpFields(engine::FieldWriter& out) const override;
     engine::Node* fieldNode(const std::string& name) const override;
 
