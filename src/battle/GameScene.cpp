@@ -36,12 +36,22 @@ constexpr int kTagBackground2 = 1;
 constexpr int kTagGroundMarks = 3;
 constexpr int kTagGirl = 5;
 constexpr int kTagHandBomb = 6;
-constexpr int kTagComboLayer = 11;
-constexpr int kTagChainLayer = 12;
-constexpr int kTagSkillMenu = 35;
-constexpr int kTagPauseMenu = 36;
-constexpr int kTagBalloon = 44;
-constexpr int kTagBalloonText = 45;
+
+// The battle's own tags and z-orders of the children a scripted battle lays out otherwise.
+constexpr BattleTags kBattleTags{
+    .skillGauge = {42, 9},
+    .skillGaugeBack = {43, 9},
+    .balloon = {44, 9},
+    .balloonText = {45, 9},
+    .skillMenu = {35, 11},
+    .skillOverlay = {27, 11},
+    .comboLayer = {11, 10},
+    .chainLayer = {12, 10},
+    .pauseMenu = {36, 12},
+    .band = {engine::kInvalidTag, 1},
+    .firstTrayIcon = {29, 9},
+    .placedBomb = {7, 5},
+};
 
 // Batch nodes only lend their texture to the fever stars and the combo / chain words; 29 is the
 // most of those on screen at once.
@@ -145,7 +155,7 @@ void GameScene::createGround() {
     const engine::Color4F fill =
         chara == 0 ? engine::Color4F{0, 0, 0, 0.5f} : engine::Color4F{0.7f, 0.7f, 0, 0.5f};
     band->drawPolygon(corners, 4, fill, 1, engine::Color4F{0, 0, 0, 1});
-    addChild(band.get(), 1);
+    addChild(band.get(), tags().band.z, tags().band.tag);
 
     if (auto line = engine::Sprite::createWithSpriteFrameName("line.png")) {
         line->setPosition(0.5f * w, 0.25f * h);
@@ -177,6 +187,10 @@ void GameScene::createGirl(bool first) {
     }
 }
 
+const BattleTags& GameScene::tags() const {
+    return kBattleTags;
+}
+
 float GameScene::heroineY() const {
     return 0.175f * winSize.height;
 }
@@ -204,20 +218,20 @@ void GameScene::createGameLabel() {
         skillMenu->addChild(item.get());
     }
     skillMenu->setVisible(false);
-    addChild(skillMenu.get(), 11, kTagSkillMenu);
+    addChild(skillMenu.get(), tags().skillMenu.z, tags().skillMenu.tag);
 
     const Vec2 girlPos = girl != nullptr ? girl->position() : Vec2{0.5f * w, 0.175f * h};
     const engine::Size girlSize = girl != nullptr ? girl->contentSize() : engine::Size{0, 0};
     if (auto balloon = engine::Sprite::createWithSpriteFrameName("balloon.png")) {
         balloon->setPosition(girlPos.x + 1.1f * girlSize.width, girlPos.y + 0.36f * girlSize.height);
         balloon->setVisible(false);
-        addChild(balloon.get(), 9, kTagBalloon);
+        addChild(balloon.get(), tags().balloon.z, tags().balloon.tag);
     }
     auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
     text->setColor(engine::Color3B{0, 0, 0});
     text->setPosition(girlPos.x + 1.1f * girlSize.width, girlPos.y + 0.42f * girlSize.height);
     text->setVisible(false);
-    addChild(text.get(), 9, kTagBalloonText);
+    addChild(text.get(), tags().balloonText.z, tags().balloonText.tag);
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
@@ -228,7 +242,7 @@ void GameScene::createGameLabel() {
         menu->addChild(button.get());
     }
     menu->setVisible(false);
-    addChild(menu.get(), 12, kTagPauseMenu);
+    addChild(menu.get(), tags().pauseMenu.z, tags().pauseMenu.tag);
     pauseMenu = menu.get();
 }
 
@@ -310,8 +324,8 @@ void GameScene::startGame(float /*dt*/) {
     director->spriteFrameCache().addSpriteFramesWithFile("atras_blast_normal.plist");
     director->spriteFrameCache().addSpriteFramesWithFile("atras_blast_big.plist");
 
-    addChild(engine::Layer::create().get(), 10, kTagComboLayer);
-    addChild(engine::Layer::create().get(), 10, kTagChainLayer);
+    addChild(engine::Layer::create().get(), tags().comboLayer.z, tags().comboLayer.tag);
+    addChild(engine::Layer::create().get(), tags().chainLayer.z, tags().chainLayer.tag);
 
     const auto addBatch = [this](const char* file) -> engine::SpriteBatchNode* {
         auto batch = engine::SpriteBatchNode::create(file, kBatchCapacity);
@@ -405,10 +419,10 @@ void GameScene::gameOver(float /*dt*/) {
 }
 
 void GameScene::invisibleBalloon() {
-    if (auto* balloon = getChildByTag(kTagBalloon)) {
+    if (auto* balloon = getChildByTag(tags().balloon.tag)) {
         balloon->setVisible(false);
     }
-    if (auto* text = getChildByTag(kTagBalloonText)) {
+    if (auto* text = getChildByTag(tags().balloonText.tag)) {
         text->setVisible(false);
     }
 }

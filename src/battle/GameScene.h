@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/InAppBillingDelegate.h"
+#include "battle/BattleTags.h"
 #include "battle/BombSprite.h"
 #include "enemies/kEnemy.h"
 #include "engine/core/Geometry.h"
@@ -155,6 +156,8 @@ public:
 
     // The rules a scripted battle (the tutorial) changes. Each default is the battle's own rule,
     // defined in the file of that rule; an override is the whole of the difference.
+    // The tags and z-orders of the children the tutorial lays out otherwise (src/battle/GameScene.cpp).
+    virtual const BattleTags& tags() const;
     // The heroine's y in points (src/battle/GameScene.cpp).
     virtual float heroineY() const;
     // A throw needs its release above this y in points; whether the next bomb is in the hand at

@@ -14,19 +14,27 @@
 
 namespace {
 
-// Tags and z-orders of the tutorial's own nodes. Nodes that the battle's rules look up again
-// (gauge, balloon, skill menu, tray, combo layers) keep the battle's tags.
-constexpr int kTagBand = 2;
+// The tutorial's tags and z-orders of the children the battle's rules build and look up again: its
+// skill sequences, menus and numbers draw above the message window (z 11) and the treasures (z 12).
+constexpr BattleTags kTutorialTags{
+    .skillGauge = {46, 9},
+    .skillGaugeBack = {47, 9},
+    .balloon = {48, 9},
+    .balloonText = {49, 9},
+    .skillMenu = {39, 13},
+    .skillOverlay = {30, 13},
+    .comboLayer = {12, 11},
+    .chainLayer = {13, 11},
+    .pauseMenu = {40, 14},
+    .band = {2, 1},
+    .firstTrayIcon = {32, 9},
+    .placedBomb = {8, 5},
+};
+
+// The tutorial's own nodes.
 constexpr int kTagTreasureLayer = 14;
 constexpr int kZTreasureLayer = 12;
 constexpr int kTagTapIcon = 38;
-constexpr int kTagSkillMenu = 35;
-constexpr int kZSkillMenu = 13;
-constexpr int kTagComboLayer = 11;
-constexpr int kTagChainLayer = 12;
-constexpr int kZComboLayers = 11;
-constexpr int kTagQuitMenu = 40;
-constexpr int kZQuitMenu = 14;
 constexpr int kTagTrayFinger = 53;
 constexpr int kTagMessageWindow = 54;
 constexpr int kZMessageWindow = 11;
@@ -65,15 +73,6 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     const float h = winSize.height;
     firstGirl = girl;
 
-    for (engine::Node* child : children()) {
-        if (dynamic_cast<engine::DrawNode*>(child) != nullptr && child->zOrder() == 1) {
-            child->setTag(kTagBand);
-        }
-    }
-    if (engine::Node* skillMenu = getChildByTag(kTagSkillMenu)) {
-        reorderChild(skillMenu, kZSkillMenu);
-    }
-
     // The battle's pause button becomes the quit button.
     if (pauseMenu != nullptr) {
         removeChild(pauseMenu);
@@ -87,7 +86,7 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
         quitMenu->addChild(button.get());
     }
     quitMenu->setVisible(false);
-    addChild(quitMenu.get(), kZQuitMenu, kTagQuitMenu);
+    addChild(quitMenu.get(), tags().pauseMenu.z, tags().pauseMenu.tag);
     pauseMenu = quitMenu.get();
 
     // Fixed stocks, whatever the player owns; every item's panel waits greyed for its lesson.
@@ -140,6 +139,10 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     return true;
 }
 
+const BattleTags& TutorialLayer::tags() const {
+    return kTutorialTags;
+}
+
 void TutorialLayer::onEnter() {
     Layer::onEnter();
     GoogleAnalyticsTracker::sendAppView("TutorialLayer");
@@ -155,11 +158,6 @@ void TutorialLayer::startGame(float dt) {
     // Robots come only where the script places them.
     unschedule(&GameScene::showEnemyControl);
     bombSpeed = 1000;
-    for (int z : {kTagComboLayer, kTagChainLayer}) {
-        if (engine::Node* layer = getChildByTag(z)) {
-            reorderChild(layer, kZComboLayers);
-        }
-    }
     auto treasures = engine::Layer::create();
     addChild(treasures.get(), kZTreasureLayer, kTagTreasureLayer);
     treasureLayer = treasures.get();

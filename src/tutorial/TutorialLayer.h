@@ -112,6 +112,9 @@ public:
     void buttonResumeCallback(engine::Ref* sender);
     void buttonExitCallback(engine::Ref* sender);
 
+    // The tutorial's tags and z-orders (src/tutorial/TutorialLayer.cpp).
+    const BattleTags& tags() const override;
+
     // Rules that differ from the battle's (src/tutorial/TutorialRules.cpp).
     float heroineY() const override;
     float throwLineY() const override;

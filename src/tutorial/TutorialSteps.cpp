@@ -23,12 +23,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kTagBand = 2;
 constexpr int kTagSecondGirl = 6;
 constexpr int kZGirl = 6;
-constexpr int kTagSkillMenu = 35;
 constexpr int kTagFirstPanel = 200;
-constexpr int kTagFirstTrayIcon = 29;
 
 // A lesson's goal: this many defeats of its robots.
 constexpr int kComboGoal = 5;
@@ -109,7 +106,7 @@ void TutorialLayer::stopFinger() {
 }
 
 void TutorialLayer::pointAtTray(int slot) {
-    engine::Node* icon = getChildByTag(kTagFirstTrayIcon + slot);
+    engine::Node* icon = getChildByTag(tags().firstTrayIcon.tag + slot);
     if (trayFinger == nullptr || icon == nullptr) {
         return;
     }
@@ -150,7 +147,7 @@ void TutorialLayer::selectNormalBomb() {
 }
 
 void TutorialLayer::paintBand(int forChara) {
-    auto* band = dynamic_cast<engine::DrawNode*>(getChildByTag(kTagBand));
+    auto* band = dynamic_cast<engine::DrawNode*>(getChildByTag(tags().band.tag));
     if (band == nullptr) {
         return;
     }
@@ -167,7 +164,7 @@ namespace {
 
 // The skill button, whatever the state of play: the script shows it when its lesson comes.
 void showSkillButton(TutorialLayer& layer) {
-    if (auto* menu = dynamic_cast<engine::Menu*>(layer.getChildByTag(kTagSkillMenu))) {
+    if (auto* menu = dynamic_cast<engine::Menu*>(layer.getChildByTag(layer.tags().skillMenu.tag))) {
         menu->setVisible(true);
         menu->setEnabled(true);
     }

@@ -11,7 +11,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kTagFirstTrayIcon = 29;
 constexpr int kTraySlots = 6;
 
 }  // namespace
@@ -177,7 +176,7 @@ bool TutorialLayer::advanceTapStep() {
 bool TutorialLayer::trayLessonTouch(const Vec2& location) {
     int slot = -1;
     for (int i = 0; i < kTraySlots; ++i) {
-        engine::Node* icon = getChildByTag(kTagFirstTrayIcon + i);
+        engine::Node* icon = getChildByTag(tags().firstTrayIcon.tag + i);
         if (icon != nullptr && icon->boundingBox().containsPoint(location)) {
             slot = i;
             break;
