@@ -38,7 +38,6 @@ constexpr int kTagTapIcon = 38;
 constexpr int kTagTrayFinger = 53;
 constexpr int kTagMessageWindow = 54;
 constexpr int kZMessageWindow = 11;
-constexpr uint8_t kWindowOpacity = 170;
 constexpr int kTraySlots = 6;
 
 }  // namespace
@@ -103,8 +102,6 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     if (auto window = engine::Sprite::create("daialog_frame_04.png")) {
         window->setPosition(0.5f * w, 0.8f * h);
         window->setVisible(false);
-        // The lessons' robots stand under the window: it lets them show through, its text does not.
-        window->setOpacity(kWindowOpacity);
         addChild(window.get(), kZMessageWindow, kTagMessageWindow);
         messageWindow = window.get();
         const engine::Size size = window->contentSize();
