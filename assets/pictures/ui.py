@@ -5,26 +5,18 @@ from pictures.battle import BOMB_COLOURS
 from pictures.heroines import draw_bomb
 
 
-# colour, header band, opacity of the inner panel (top, bottom). The wide message frame is also the
-# tutorial's window, which stands over the lessons' robots: its panel lets them show through.
-FRAME_STYLE = {"01": ("orange", True, (0.92, 0.95)), "02": ("pink", True, (0.92, 0.95)),
-               "03": ("blue", True, (0.92, 0.95)), "04": ("white", False, (0.72, 0.78)),
-               "none": ("purple", False, (0.92, 0.95))}
+FRAME_STYLE = {"01": ("orange", True), "02": ("pink", True), "03": ("blue", True), "04": ("white", False),
+               "none": ("purple", False)}
 
 
 def draw_frame(ctx, w, h, recipe):
     style = recipe.split(":")[1]
-    colour, header, (top_alpha, bottom_alpha) = FRAME_STYLE[style]
+    colour, header = FRAME_STYLE[style]
     light, dark = colours(colour)
     rounded(ctx, 6, 6, w - 12, h - 12, 36)
     fill_stroke(ctx, vgrad(0, h, mix(light, (1, 1, 1), 0.3), dark), OUTLINE, 6)
     rounded(ctx, 22, 22, w - 44, h - 44, 24)
-    # Cleared first, so that the panel's own opacity is what shows through it, not the rim's.
-    ctx.save()
-    ctx.set_operator(cairo.OPERATOR_CLEAR)
-    ctx.fill_preserve()
-    ctx.restore()
-    fill_stroke(ctx, vgrad(0, h, (0.20, 0.15, 0.35, top_alpha), (0.10, 0.08, 0.22, bottom_alpha)), (1, 1, 1), 3)
+    fill_stroke(ctx, vgrad(0, h, (0.20, 0.15, 0.35, 0.92), (0.10, 0.08, 0.22, 0.95)), (1, 1, 1), 3)
     ctx.save()
     rounded(ctx, 22, 22, w - 44, h - 44, 24)
     ctx.clip()

@@ -5,6 +5,7 @@
 #include "TutorialFixture.h"
 #include "engine/core/LabelTTF.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 
 namespace {
@@ -123,6 +124,20 @@ TEST_F(TutorialTest, TheUfoStepEmptiesTheWindowAndLeavesItShown) {
     EXPECT_TRUE(layer->messageWindow->isVisible());
     EXPECT_EQ(layer->messageText->string(), "");
     EXPECT_EQ(layer->windowCloseStep, 2);
+}
+
+// On both window heights the game is played at, the quit button stays clear of the window.
+TEST_F(TutorialTest, TheQuitButtonLeavesTheMessageWindowsCornerFree) {
+    for (float height : {1280.0f, 960.0f}) {
+        engine::View::shared()->setFrameSize(kW, height);
+        engine::View::shared()->setDesignResolutionSize(kW, height, engine::ResolutionPolicy::NoBorder);
+        TutorialLayer* layer = start();
+        ASSERT_TRUE(layer->messageWindow->isVisible());
+        engine::Node* quit = layer->pauseMenu->children().front();
+        const engine::Rect button = quit->boundingBox();
+        const engine::Rect window = layer->messageWindow->boundingBox();
+        EXPECT_FALSE(button.intersectsRect(window)) << "window height " << height;
+    }
 }
 
 TEST_F(TutorialTest, TheMessageWindowIsDrawnAsItsPictureIs) {
