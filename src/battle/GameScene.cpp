@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Dialog.h"
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/SavedState.h"
 #include "app/TextSize.h"
@@ -138,14 +139,14 @@ void GameScene::createGround() {
     const float w = winSize.width;
     const float h = winSize.height;
     if (auto bg = engine::Sprite::create("bg_game_01.jpg")) {
-        bg->setPosition(0.5f * w, 0.5f * h);
-        addChild(bg.get(), 0, kTagBackground1);
+        bg->setTag(kTagBackground1);
+        Dialog::addAt(this, bg.get(), 0.5f, 0.5f);
         background1 = bg.get();
     }
     if (auto bg = engine::Sprite::create("bg_game_00.png")) {
-        bg->setPosition(0.5f * w, 0.5f * h);
         bg->setOpacity(0);
-        addChild(bg.get(), 0, kTagBackground2);
+        bg->setTag(kTagBackground2);
+        Dialog::addAt(this, bg.get(), 0.5f, 0.5f);
         background2 = bg.get();
     }
 
@@ -158,12 +159,12 @@ void GameScene::createGround() {
     addChild(band.get(), tags().band.z, tags().band.tag);
 
     if (auto line = engine::Sprite::createWithSpriteFrameName("line.png")) {
-        line->setPosition(0.5f * w, 0.25f * h);
-        addChild(line.get(), 2, kTagGroundMarks);
+        line->setTag(kTagGroundMarks);
+        Dialog::addAt(this, line.get(), 0.5f, 0.25f, 2);
     }
     if (auto base = engine::Sprite::createWithSpriteFrameName("life_shita.png")) {
-        base->setPosition(0.175f * w, 0.175f * h);
-        addChild(base.get(), 2, kTagGroundMarks);
+        base->setTag(kTagGroundMarks);
+        Dialog::addAt(this, base.get(), 0.175f, 0.175f, 2);
     }
 }
 
@@ -207,15 +208,13 @@ void GameScene::createGameLabel() {
         auto button =
             engine::MenuItemSprite::create(normal.get(), pressed.get(), nullptr,
                                            [this](engine::Ref* sender) { skillButtonCallBack(sender); });
-        button->setPosition(0.923f * w, 0.17f * h);
-        skillMenu->addChild(button.get());
+        Dialog::addAt(skillMenu.get(), button.get(), 0.923f, 0.17f);
     }
     if (auto finger = engine::Sprite::createWithSpriteFrameName("finger.png")) {
         // Only points at the button; touching it does nothing.
         auto item = engine::MenuItemSprite::create(finger.get(), nullptr, nullptr, nullptr);
-        item->setPosition(0.96f * w, 0.15f * h);
         item->runAction(engine::RepeatForever::create(engine::Blink::create(0.5f, 2)));
-        skillMenu->addChild(item.get());
+        Dialog::addAt(skillMenu.get(), item.get(), 0.96f, 0.15f);
     }
     skillMenu->setVisible(false);
     addChild(skillMenu.get(), tags().skillMenu.z, tags().skillMenu.tag);
@@ -238,8 +237,7 @@ void GameScene::createGameLabel() {
     if (auto picture = engine::Sprite::createWithSpriteFrameName("button_pause.png")) {
         auto button = engine::MenuItemSprite::create(
             picture.get(), nullptr, nullptr, [this](engine::Ref* sender) { buttonPauseCallback(sender); });
-        button->setPosition(0.07f * w, 0.96f * h);
-        menu->addChild(button.get());
+        Dialog::addAt(menu.get(), button.get(), 0.07f, 0.96f);
     }
     menu->setVisible(false);
     addChild(menu.get(), tags().pauseMenu.z, tags().pauseMenu.tag);

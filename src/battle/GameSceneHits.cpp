@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "battle/GameScene.h"
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
@@ -430,11 +431,8 @@ void GameScene::beatEnemyControl(EnemySprite* enemyArg) {
 }
 
 void GameScene::createScoreLabel() {
-    const float w = winSize.width;
-    const float h = winSize.height;
     if (auto title = engine::Sprite::createWithSpriteFrameName("text_score_label.png")) {
-        title->setPosition(0.65f * w, 0.96f * h);
-        addChild(title.get(), 0);
+        Dialog::addAt(this, title.get(), 0.65f, 0.96f);
     }
     // Ones first, right to left.
     static const float kDigitX[6] = {0.9f, 0.875f, 0.85f, 0.825f, 0.8f, 0.775f};
@@ -442,8 +440,7 @@ void GameScene::createScoreLabel() {
         auto label = engine::LabelBMFont::create(i == 0 ? "0" : "", "number_score.fnt");
         scoreDigitLabels[i] = label.get();
         if (label) {
-            label->setPosition(kDigitX[i] * w, 0.96f * h);
-            addChild(label.get(), 0);
+            Dialog::addAt(this, label.get(), kDigitX[i], 0.96f);
         }
     }
 }

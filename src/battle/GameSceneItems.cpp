@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
@@ -309,13 +310,13 @@ void GameScene::useItemOnThrow() {
 
 void GameScene::sweepEnemy() {
     if (auto explosion = engine::Sprite::createWithSpriteFrameName("bomb_alpha.png")) {
-        explosion->setPosition(0.5f * winSize.width, 0.6f * winSize.height);
         explosion->setScale(3.0f);
         explosion->setOpacity(192);
         auto animation = engine::SpriteAnimation::create(Animation::bigbangAction(), 0.2f);
         explosion->runAction(
             engine::Sequence::create({engine::Animate::create(animation), engine::RemoveSelf::create()}));
-        addChild(explosion.get(), 8, kTagSweepExplosion);
+        explosion->setTag(kTagSweepExplosion);
+        Dialog::addAt(this, explosion.get(), 0.5f, 0.6f, 8);
     }
     sweeping = true;
     replaceHandBomb();

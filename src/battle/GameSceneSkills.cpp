@@ -1,4 +1,5 @@
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
 #include "enemies/EnemySprite.h"
@@ -316,7 +317,6 @@ int GameScene::skillExplosions() const {
 }
 
 void GameScene::showCountdown(std::function<void()> afterOne) {
-    const engine::Vec2 at{0.5f * winSize.width, 0.6f * winSize.height};
     const struct {
         const char* file;
         engine::RefPtr<engine::FiniteTimeAction> action;
@@ -327,11 +327,10 @@ void GameScene::showCountdown(std::function<void()> afterOne) {
     };
     for (const auto& numeral : numerals) {
         if (auto sprite = engine::Sprite::create(numeral.file)) {
-            sprite->setPosition(at);
             sprite->setOpacity(100);
             sprite->setScale(0);
             sprite->runAction(numeral.action);
-            addChild(sprite.get(), 1);
+            Dialog::addAt(this, sprite.get(), 0.5f, 0.6f, 1);
         }
     }
 }

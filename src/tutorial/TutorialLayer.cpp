@@ -68,8 +68,6 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     if (!GameScene::initWithParam(chara, gameMode)) {
         return false;
     }
-    const float w = winSize.width;
-    const float h = winSize.height;
     firstGirl = girl;
 
     // The battle's pause button becomes the quit button.
@@ -81,8 +79,7 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     quitMenu->setPosition(0, 0);
     if (auto button = Dialog::createButton("button_pause.png",
                                            [this](engine::Ref* sender) { buttonRetiredCallback(sender); })) {
-        button->setPosition(0.07f * w, 0.96f * h);
-        quitMenu->addChild(button.get());
+        Dialog::addAt(quitMenu.get(), button.get(), 0.07f, 0.96f);
     }
     quitMenu->setVisible(false);
     addChild(quitMenu.get(), tags().pauseMenu.z, tags().pauseMenu.tag);
@@ -100,21 +97,19 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
     }
 
     if (auto window = engine::Sprite::create("daialog_frame_04.png")) {
-        window->setPosition(0.5f * w, 0.8f * h);
         window->setVisible(false);
-        addChild(window.get(), kZMessageWindow, kTagMessageWindow);
+        window->setTag(kTagMessageWindow);
+        Dialog::addAt(this, window.get(), 0.5f, 0.8f, kZMessageWindow);
         messageWindow = window.get();
-        const engine::Size size = window->contentSize();
         // White, as on every dialog frame of the game: the window's frame is dark inside.
         auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
-        text->setPosition(0.5f * size.width, 0.5f * size.height);
-        window->addChild(text.get(), 12);
+        Dialog::addAt(window.get(), text.get(), 0.5f, 0.5f, 12);
         messageText = text.get();
         if (auto icon = engine::Sprite::create("button_dismiss.png")) {
             icon->setScale(0.7f);
-            icon->setPosition(0.915f * size.width, 0.18f * size.height);
             icon->setVisible(false);
-            window->addChild(icon.get(), 10, kTagTapIcon);
+            icon->setTag(kTagTapIcon);
+            Dialog::addAt(window.get(), icon.get(), 0.915f, 0.18f, 10);
             tapIcon = icon.get();
         }
     }

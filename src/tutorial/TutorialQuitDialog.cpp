@@ -39,32 +39,20 @@ void TutorialLayer::buttonRetiredCallback(engine::Ref* /*sender*/) {
     pauseSchedulerAndActions();
 
     auto dialog = Dialog::createDimLayer();
-    const engine::Size win = winSize;
     if (auto frame = Dialog::createPopUpFrame("daialog_frame_none.png")) {
-        frame->setPosition(0.5f * win.width, 0.5f * win.height);
         auto title = engine::LabelTTF::create("チュートリアルを終了します", "HiraKakuProN-W6",
                                               TextSize::forBase(48 * 1.2f));
-        Dialog::placeIn(title.get(), frame.get(), 0.5f, 0.72f);
-        frame->addChild(title.get());
+        Dialog::addAt(frame.get(), title.get(), 0.5f, 0.72f);
         auto question =
             engine::LabelTTF::create("よろしいですか？", "HiraKakuProN-W6", TextSize::forBase(48));
-        Dialog::placeIn(question.get(), frame.get(), 0.5f, 0.5f);
-        frame->addChild(question.get());
-
-        auto menu = engine::Menu::create();
-        menu->setPosition(0, 0);
-        if (auto yes = Dialog::createButton("button_yes.png",
-                                            [this](engine::Ref* sender) { buttonExitCallback(sender); })) {
-            Dialog::placeIn(yes.get(), frame.get(), 0.28f, 0.2f);
-            menu->addChild(yes.get());
-        }
-        if (auto no = Dialog::createButton("button_no.png",
-                                           [this](engine::Ref* sender) { buttonResumeCallback(sender); })) {
-            Dialog::placeIn(no.get(), frame.get(), 0.72f, 0.2f);
-            menu->addChild(no.get());
-        }
-        frame->addChild(menu.get());
-        dialog->addChild(frame.get());
+        Dialog::addAt(frame.get(), question.get(), 0.5f, 0.5f);
+        Dialog::addButtons(
+            frame.get(),
+            {
+                {"button_yes.png", 0.28f, 0.2f, [this](engine::Ref* sender) { buttonExitCallback(sender); }},
+                {"button_no.png", 0.72f, 0.2f, [this](engine::Ref* sender) { buttonResumeCallback(sender); }},
+            });
+        Dialog::addAt(dialog.get(), frame.get(), 0.5f, 0.5f);
     }
     addChild(dialog.get(), kZQuitDialog, kTagQuitDialog);
 }

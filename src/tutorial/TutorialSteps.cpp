@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "app/SavedState.h"
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
@@ -81,8 +82,8 @@ EnemySprite* TutorialLayer::addEnemy(int kind, float x, float y) {
     }
     // The catalogue's own start and pattern give way to the script's place.
     enemy->stopAllActions();
-    enemy->setPosition(x * winSize.width, y * winSize.height);
-    enemyLayer->addChild(enemy.get(), 4, kind);
+    enemy->setTag(kind);
+    Dialog::addAt(enemyLayer, enemy.get(), x, y, 4);
     return enemy.get();
 }
 
