@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "battle/GameScene.h"
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
@@ -18,8 +19,6 @@ using engine::Director;
 
 namespace {
 
-constexpr int kTagComboLayer = 11;
-constexpr int kTagChainLayer = 12;
 constexpr int kTagBlast = 20;
 constexpr int kTagBigBlast = 21;
 constexpr int kTagComboText = 23;
@@ -196,7 +195,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
 
         if (comboAlive) {
             ++combo;
-            engine::Node* comboLayer = getChildByTag(kTagComboLayer);
+            engine::Node* comboLayer = getChildByTag(tags().comboLayer.tag);
             auto label = engine::LabelBMFont::create(number(combo), "number_combo.fnt");
             if (label && comboLayer != nullptr) {
                 label->setPosition(enemyX, hitterY);
@@ -224,7 +223,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
         }
 
         if (byBlast) {
-            engine::Node* chainLayer = getChildByTag(kTagChainLayer);
+            engine::Node* chainLayer = getChildByTag(tags().chainLayer.tag);
             // A chain label lives 1.0 s: while one is there, the next blast hit continues the chain.
             chainAlive = false;
             if (chainLayer != nullptr) {
@@ -432,11 +431,8 @@ void GameScene::beatEnemyControl(EnemySprite* enemyArg) {
 }
 
 void GameScene::createScoreLabel() {
-    const float w = winSize.width;
-    const float h = winSize.height;
     if (auto title = engine::Sprite::createWithSpriteFrameName("text_score_label.png")) {
-        title->setPosition(0.65f * w, 0.96f * h);
-        addChild(title.get(), 0);
+        Dialog::addAt(this, title.get(), 0.65f, 0.96f);
     }
     // Ones first, right to left.
     static const float kDigitX[6] = {0.9f, 0.875f, 0.85f, 0.825f, 0.8f, 0.775f};
@@ -444,8 +440,7 @@ void GameScene::createScoreLabel() {
         auto label = engine::LabelBMFont::create(i == 0 ? "0" : "", "number_score.fnt");
         scoreDigitLabels[i] = label.get();
         if (label) {
-            label->setPosition(kDigitX[i] * w, 0.96f * h);
-            addChild(label.get(), 0);
+            Dialog::addAt(this, label.get(), kDigitX[i], 0.96f);
         }
     }
 }
