@@ -13,6 +13,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/WeakRef.h"
+#include "progression/HeartTimer.h"
 
 class EnemySprite;
 
@@ -211,10 +212,9 @@ public:
     bool useLife();
     // Writes the hearts and the reference time of this moment; flushes.
     void saveGameLife();
-    // Credits `elapsedSeconds` of recovery and runs the heart timer while the set is not full.
+    // Credits `elapsedSeconds` of recovery and runs the heart timer (in `hearts`) while the set is
+    // not full.
     void recoveryTime(int elapsedSeconds);
-    // The heart timer, every 1.0 s while fewer than five hearts are there.
-    void lifeTimer(float dt);
     // "Yes" and "no" of the refill dialog.
     void buttonLifePurchase(engine::Ref* sender);
     void buttonDismissCallback2(engine::Ref* sender);
@@ -355,16 +355,10 @@ public:
     bool usedEnergy = false;
     bool usedSkill1 = false;
     bool usedSkill2 = false;
-    // Game life: the hearts shown on the results frame.
-    int lifeCount = 0;
-    // Seconds until the next heart returns.
-    int leftTime = 0;
+    // Game life: the hearts shown on the results frame, their countdown, its labels and the heart
+    // timer ("lifeTimer").
+    HeartTimer hearts{this, GameLife::kBattle};
     engine::WeakRef<engine::Sprite> heartIcon;
-    engine::WeakRef<engine::LabelBMFont> heartCountLabel;
-    // Tens of minutes, minutes, tens of seconds, seconds.
-    std::array<engine::WeakRef<engine::LabelBMFont>, 4> timerDigitLabels{};
-    engine::WeakRef<engine::LabelBMFont> timerColonLabel;
-    engine::WeakRef<engine::Sprite> fullLabel;
     engine::WeakRef<engine::Menu> lifeDialogMenu;
     engine::Menu* pauseMenu = nullptr;
     // End-of-battle dialogs.

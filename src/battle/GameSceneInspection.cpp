@@ -63,8 +63,8 @@ void GameScene::dumpFields(engine::FieldWriter& out) const {
     out.field("usedEnergy", usedEnergy);
     out.field("usedSkill1", usedSkill1);
     out.field("usedSkill2", usedSkill2);
-    out.field("lifeCount", lifeCount);
-    out.field("leftTime", leftTime);
+    out.field("lifeCount", hearts.lifeCount);
+    out.field("leftTime", hearts.leftTime);
     out.field("currentBomb", static_cast<bool>(currentBomb));
     out.field("comboLabel", static_cast<bool>(comboLabel));
     out.field("chainLabel", static_cast<bool>(chainLabel));
