@@ -384,6 +384,11 @@ int play(DesktopOptions options) {
 
     if (recorder) {
         recorder->end(SceneLabel::runningLayerFields());
+        if (recorder->failed()) {
+            std::cerr << "zelvoria: --record: " << recorder->path()
+                      << " is incomplete (a write failed); it is no replay of this session\n";
+            exitStatus = exitStatus != 0 ? exitStatus : 1;
+        }
     }
     if (report) {
         report->finish();

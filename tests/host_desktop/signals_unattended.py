@@ -187,6 +187,20 @@ def unattended(game, work, name, prepare, data_dir, expect):
     check(len(lines) == 1, f"{name}: the store's message went to standard error in one line: {stderr!r}")
 
 
+def record_on_a_full_disk(game, work):
+    """A recording that cannot be written is said at once and the game ends non-zero: nobody may
+    believe a replay exists that does not."""
+    data = os.path.join(work, "record_full")
+    os.makedirs(data)
+    shot = os.path.join(work, "record_full.png")
+    game_process = start(game, data, "--record", "/dev/full", "--screenshot", "1", shot)
+    status = finish(game_process, 40)
+    stderr = game_process.stderr.read()
+    check(status not in (0, None), f"record_full: the game ended non-zero (got {status})")
+    check("/dev/full could not be written" in stderr, f"record_full: the failed write was said: {stderr!r}")
+    check("/dev/full is incomplete" in stderr, f"record_full: the end said so again: {stderr!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -207,6 +221,7 @@ def main():
     killed_at_a_box(args.game, args.work, signal.SIGUSR1, "box_sigusr1")
     killed_at_a_box(args.game, args.work, signal.SIGKILL, "box_sigkill")
     signal_during_a_battle(args.game, args.work)
+    record_on_a_full_disk(args.game, args.work)
 
     def names_both(line, data):
         store = os.path.join(data, "zelvoria.sqlite")
