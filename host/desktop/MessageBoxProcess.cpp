@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "MessageBoxWindow.h"
 #include "TerminationSignal.h"
 
 extern char** environ;
@@ -65,11 +67,23 @@ bool followParent() {
 }  // namespace
 
 MessageBoxProcess::Outcome MessageBoxProcess::show(const std::string& title, const std::string& text,
-                                                   const std::string& accept, const std::string& decline) {
+                                                   const std::string& accept, const std::string& decline,
+                                                   SDL_Window* owner) {
     if (TerminationSignal::requested()) {
         return Outcome::Interrupted;
     }
-    std::vector<std::string> args = {"zelvoria", kFlag, title, text, accept};
+    std::vector<std::string> args = {"zelvoria", kFlag};
+    if (owner != nullptr) {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(owner, &x, &y);
+        SDL_GetWindowSize(owner, &w, &h);
+        args.insert(args.end(), {kOverFlag, std::to_string(x) + "," + std::to_string(y) + "," +
+                                                std::to_string(w) + "," + std::to_string(h)});
+    }
+    args.insert(args.end(), {title, text, accept});
     if (!decline.empty()) {
         args.push_back(decline);
     }
@@ -139,9 +153,19 @@ MessageBoxProcess::Outcome MessageBoxProcess::show(const std::string& title, con
     }
 }
 
-int MessageBoxProcess::runHelper(const std::vector<std::string>& args) {
+int MessageBoxProcess::runHelper(const std::vector<std::string>& given) {
+    std::vector<std::string> args = given;
+    MessageBoxWindow::Rect owner;
+    if (args.size() >= 2 && args[0] == kOverFlag) {
+        // A place that does not read as four numbers is no place: the box is centred on the screen.
+        if (std::sscanf(args[1].c_str(), "%d,%d,%d,%d", &owner.x, &owner.y, &owner.w, &owner.h) != 4) {
+            owner = {};
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() < 3) {
-        std::cerr << "zelvoria " << kFlag << ": wants TITLE TEXT ACCEPT [DECLINE]\n";
+        std::cerr << "zelvoria " << kFlag << ": wants [" << kOverFlag
+                  << " X,Y,W,H] TITLE TEXT ACCEPT [DECLINE]\n";
         return kExitUnavailable;
     }
     if (!followParent()) {
@@ -149,6 +173,15 @@ int MessageBoxProcess::runHelper(const std::vector<std::string>& args) {
     }
     // Our own SIGTERM handler must stay, so that the game can close the box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const std::string decline = args.size() > 3 ? args[3] : std::string();
+    switch (MessageBoxWindow::show(args[0], args[1], args[2], decline, owner)) {
+        case MessageBoxWindow::Result::Accepted:
+            return kExitAccepted;
+        case MessageBoxWindow::Result::Declined:
+            return kExitDeclined;
+        case MessageBoxWindow::Result::Unavailable:
+            break;  // no font of our own: SDL's box still asks
+    }
     std::vector<SDL_MessageBoxButtonData> buttons;
     if (args.size() > 3) {
         buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kExitDeclined, args[3].c_str()});

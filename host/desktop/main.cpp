@@ -114,7 +114,7 @@ int play(DesktopOptions options) {
         }
         report->event(0, 0, "renderer " + renderer->driverName());
     }
-    SdlDesktopUi ui(options.screenshotAfter >= 0);
+    SdlDesktopUi ui(options.screenshotAfter >= 0, window);
     engine::Director::instance()->textureCache().setMaxTextureSize(renderer->maxTextureSize());
 
     engine::Director* director = engine::Director::instance();
