@@ -45,7 +45,6 @@ private:
     void purchase(const std::string& productId);
     void sendRanking(const std::string& board, int value);
     void presentRanking();
-    int currentChara();
     void share(const std::string& where, const std::string& text);
     void openSetting(const std::string& key);
 
@@ -55,6 +54,4 @@ private:
     AnalyticsLog analytics_;
     PurchaseSink sink_;
     std::deque<PendingPurchase> pending_;
-    int playCounts_[2];  // the heroines' play counts when last looked at
-    int lastChara_ = 0;
 };

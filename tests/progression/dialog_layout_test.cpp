@@ -34,15 +34,15 @@ protected:
 TEST_F(DialogLayoutTest, AFrameIsShrunkOnlyWhereItWouldRunOffTheWindow) {
     const struct {
         float windowHeight;
-        const char* picture;  // 600 points wide; 1000 high (01, 02) or 600 (03)
+        const char* picture;  // 600 points wide; 1000 high (01), 840 (02) or 600 (03)
         float centre;         // fraction of the window's height
         float scale;          // 1: added directly, with no holder
     } cases[] = {
-        {1280, "daialog_frame_01.png", 0.54f, 1},       // the game menu on a tall phone
-        {960, "daialog_frame_01.png", 0.54f, 0.8672f},  // ... on a short one: 8 points below the top
-        {960, "daialog_frame_02.png", 0.55f, 0.848f},   // the refill dialog
-        {960, "daialog_frame_03.png", 0.5f, 1},         // the shop menu fits
-        {960, "daialog_frame_02.png", 0.2f, 0.368f},    // low on the window: 8 points above the bottom
+        {1280, "daialog_frame_01.png", 0.54f, 1},           // the game menu on a tall phone
+        {960, "daialog_frame_01.png", 0.54f, 0.8672f},      // ... on a short one: 8 points below the top
+        {960, "daialog_frame_02.png", 0.55f, 1},            // the refill dialog and the results fit
+        {960, "daialog_frame_03.png", 0.5f, 1},             // the shop menu fits
+        {960, "daialog_frame_02.png", 0.2f, 184.0f / 420},  // low on the window: 8 points above the bottom
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " on " + std::to_string(c.windowHeight));

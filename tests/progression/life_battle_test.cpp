@@ -90,9 +90,9 @@ TEST_F(BattleLifeTest, LoadBuildsTheDisplayOnTheResultsFrameAndCredits) {
         EXPECT_EQ(layer->heartCountLabel->string(), std::to_string(c.expectLife) + "/5");
         EXPECT_EQ(layer->heartCountLabel->parent(), layer->resultFrame.get());
         EXPECT_EQ(layer->heartCountLabel->zOrder(), 13);
-        // 0.65 of the 600 x 1000 frame.
+        // (0.65, 0.935) of the 600 x 840 frame.
         EXPECT_FLOAT_EQ(layer->heartCountLabel->positionX(), 390);
-        EXPECT_FLOAT_EQ(layer->heartCountLabel->positionY(), 935);
+        EXPECT_FLOAT_EQ(layer->heartCountLabel->positionY(), 785.4f);
         EXPECT_EQ(layer->fullLabel->isVisible(), c.full);
         EXPECT_EQ(layer->timerColonLabel->isVisible(), !c.full);
         EXPECT_EQ(layer->isScheduled(&GameScene::lifeTimer), !c.full);
