@@ -53,6 +53,8 @@ bool GameServer::start(std::string* error) {
     std::string message;
     if (options_.port < 0 || options_.port > 65535) {
         message = "port out of range: " + std::to_string(options_.port);
+    } else if (!openSite(&message)) {
+        // `message` names the folder and what is wrong with it
     } else if (auto zone = TimeZone::load(options_.zone, &message)) {
         zone_ = std::move(zone);
         auto store = options_.openStore ? options_.openStore(options_.db, &message)
@@ -71,6 +73,14 @@ bool GameServer::start(std::string* error) {
         *error = message;
     }
     return false;
+}
+
+bool GameServer::openSite(std::string* error) {
+    if (options_.web.empty()) {
+        return true;
+    }
+    site_ = StaticSite::load(options_.web, error);
+    return site_ != nullptr;
 }
 
 bool GameServer::listen(std::string* error) {
@@ -217,6 +227,11 @@ HttpResponse GameServer::route(const HttpRequest& request) {
             return notAllowed("GET, HEAD");
         }
         return ranking_->page();
+    }
+    if (site_ && isGet(request)) {
+        if (std::optional<HttpResponse> file = site_->answer(request)) {
+            return std::move(*file);
+        }
     }
     return text(404, "not found\n");
 }

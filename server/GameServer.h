@@ -10,14 +10,15 @@
 
 #include "HttpEventServer.h"
 #include "RankingApi.h"
+#include "StaticSite.h"
 #include "SubmissionQueue.h"
 #include "TimeZone.h"
 
 // The game server: "/zelvo/date.php" answers the server's day in its zone as eight digits
 // (YYYYMMDD), "/zelvo/unixtime.php" the Unix time in decimal seconds, "/ranking" and
-// "/ranking.html" the ranking boards. It answers on threads of its own; every control below may
-// be called from any thread while it runs, which is how the desktop host and the headless runner
-// embed it and steer it.
+// "/ranking.html" the ranking boards, and every other path a file of the served folder, if any. It answers on
+// threads of its own; every control below may be called from any thread while it runs, which is how the
+// desktop host and the headless runner embed it and steer it.
 class GameServer {
 public:
     struct Options {
@@ -28,6 +29,8 @@ public:
         std::string db = ":memory:";
         int submissionsPerMinute = 10;  // per client address; 0: no limit
         HttpEventServer::Limits limits{};
+        // A folder served at "/" beside the endpoints (the browser build); empty: none.
+        std::string web{};
         // Opens `db`; null: RankingStore::open (SQLite only). zelvoria-server passes
         // RankingStoreFactory::open, which opens PostgreSQL too.
         std::function<std::unique_ptr<RankingStore>(const std::string& db, std::string* error)> openStore{};
@@ -76,6 +79,8 @@ private:
     };
 
     bool listen(std::string* error);
+    // Reads the served folder, when one is given; false with a message when it cannot be served.
+    bool openSite(std::string* error);
     std::optional<HttpResponse> handle(const HttpRequest& request);
     HttpResponse route(const HttpRequest& request);
     // Checks a submission and hands it to the writer; the answer follows through write().
@@ -86,6 +91,7 @@ private:
     const Options options_;
     std::optional<TimeZone> zone_;         // set by start, read-only afterwards
     std::unique_ptr<RankingApi> ranking_;  // set by start, kept across setListening
+    std::unique_ptr<StaticSite> site_;     // set by start when a folder is served; read-only afterwards
 
     // The answers' state.
     mutable std::mutex mutex_;

@@ -24,10 +24,13 @@ const char* kUsage =
     "  --threads N           event loop threads, 0 = one per core up to four (default 0)\n"
     "  --request-timeout S   seconds a client has for a whole request, head and body (default 10)\n"
     "  --idle-timeout S      seconds a kept-alive connection may sit idle (default 5)\n"
+    "  --web DIR             serve the browser build in DIR at / (default: the installed one,\n"
+    "                        share/zelvoria/web beside this program's bin/, when present)\n"
     "  --version             the version\n"
     "  --help                this text\n"
     "Answers GET /zelvo/date.php (YYYYMMDD) and /zelvo/unixtime.php (seconds), POST and GET\n"
-    "/ranking (JSON) and GET /ranking.html (the boards as a page).\n";
+    "/ranking (JSON), GET /ranking.html (the boards as a page) and, with a browser build, the\n"
+    "game at /.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "zelvoria-server: " << message << "\n" << kUsage;
@@ -68,12 +71,25 @@ std::string defaultDatabase(std::string* error) {
     return folder + "/ranking.sqlite";
 }
 
+// The browser build installed with this program (PREFIX/share/zelvoria/web for PREFIX/bin), or
+// empty when there is none.
+std::string installedWebBuild() {
+    std::error_code failure;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) {
+        return {};
+    }
+    const std::filesystem::path web = program.parent_path().parent_path() / "share" / "zelvoria" / "web";
+    return std::filesystem::is_regular_file(web / "index.html", failure) ? web.string() : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     GameServer::Options options;
     options.openStore = RankingStoreFactory::open;
     bool dbGiven = false;
+    bool webGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -92,8 +108,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         static const char* const known[] = {
-            "--port",        "--bind", "--zone", "--db", "--rate-limit", "--threads", "--request-timeout",
-            "--idle-timeout"};
+            "--port",         "--bind", "--zone", "--db", "--rate-limit", "--threads", "--request-timeout",
+            "--idle-timeout", "--web"};
         bool isKnown = false;
         for (const char* name : known) {
             isKnown = isKnown || arg == name;
@@ -125,6 +141,12 @@ int main(int argc, char** argv) {
             }
             options.db = value;
             dbGiven = true;
+        } else if (arg == "--web") {
+            if (value.empty()) {
+                return usageError("--web wants the folder of a browser build (scripts/web builds one)");
+            }
+            options.web = value;
+            webGiven = true;
         } else if (arg == "--rate-limit") {
             if (!parseNumber(value, 0, 1000000, &options.submissionsPerMinute)) {
                 return usageError("--rate-limit wants a number from 0 up, not \"" + value + "\"");
@@ -150,6 +172,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!webGiven) {
+        options.web = installedWebBuild();
+    }
+
     // Block the stop signals before the server's threads exist, so that only sigwait hears them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -168,7 +194,9 @@ int main(int argc, char** argv) {
     // The database is named only when it is a file: a PostgreSQL URI may carry a password.
     const bool file = !RankingStore::isPostgresUrl(options.db);
     std::cout << "zelvoria-server: answering on " << server.baseUrl() << " (zone " << options.zone
-              << ", boards in " << (file ? options.db : std::string("PostgreSQL")) << ")" << std::endl;
+              << ", boards in " << (file ? options.db : std::string("PostgreSQL")) << ")"
+              << (options.web.empty() ? "" : ", the game at " + server.baseUrl() + "/ from " + options.web)
+              << std::endl;
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();

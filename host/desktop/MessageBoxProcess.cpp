@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "MessageBoxWindow.h"
 #include "TerminationSignal.h"
@@ -31,6 +35,33 @@ constexpr Uint32 kPollMilliseconds = 20;
 void keepWindowAlive() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+}
+
+// The game's process id, handed to the helper, which leaves at once when its parent is already
+// another: the game died before the helper could ask to follow it.
+constexpr const char* kParentVariable = "ZELVORIA_MESSAGE_BOX_PARENT";
+
+// The helper's group is the helper and the process SDL shows the box from; a signal to the one
+// takes both, so that no box stays up without its game.
+void endGroup(int) {
+    kill(0, SIGKILL);
+}
+
+// Whatever ends the game (a signal it does not catch, SIGKILL, a crash), the kernel sends SIGTERM
+// to the helper, and the helper takes its group with it.
+bool followParent() {
+    struct sigaction action {};
+    action.sa_handler = endGroup;
+    sigemptyset(&action.sa_mask);
+    // Only a group of its own may be ended whole: by hand, the helper shares its shell's.
+    if (getpgrp() == getpid()) {
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGHUP, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const char* parent = std::getenv(kParentVariable);
+    return parent == nullptr || std::to_string(getppid()) == parent;
 }
 
 }  // namespace
@@ -71,10 +102,21 @@ MessageBoxProcess::Outcome MessageBoxProcess::show(const std::string& title, con
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    std::string parentEntry = std::string(kParentVariable) + "=" + std::to_string(getpid());
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind(std::string(kParentVariable) + "=", 0) != 0) {
+            environment.push_back(*entry);
+        }
+    }
+    environment.push_back(parentEntry.data());
+    environment.push_back(nullptr);
     pid_t helper = 0;
-    const int spawned = posix_spawn(&helper, "/proc/self/exe", nullptr, &attributes, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&helper, "/proc/self/exe", nullptr, &attributes, argv.data(), environment.data());
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         return Outcome::Unavailable;
@@ -126,7 +168,10 @@ int MessageBoxProcess::runHelper(const std::vector<std::string>& given) {
                   << " X,Y,W,H] TITLE TEXT ACCEPT [DECLINE]\n";
         return kExitUnavailable;
     }
-    // The default action of SIGTERM must stay, so that the game can close the box.
+    if (!followParent()) {
+        return kExitUnavailable;
+    }
+    // Our own SIGTERM handler must stay, so that the game can close the box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const std::string decline = args.size() > 3 ? args[3] : std::string();
     switch (MessageBoxWindow::show(args[0], args[1], args[2], decline, owner)) {

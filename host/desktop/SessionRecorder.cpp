@@ -1,6 +1,9 @@
 #include "SessionRecorder.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -15,7 +18,7 @@ std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path
         *error = "cannot create " + path;
         return nullptr;
     }
-    return std::unique_ptr<SessionRecorder>(new SessionRecorder(file));
+    return std::unique_ptr<SessionRecorder>(new SessionRecorder(file, path));
 }
 
 SessionRecorder::~SessionRecorder() {
@@ -110,7 +113,16 @@ void SessionRecorder::writePendingFrames() {
 
 void SessionRecorder::writeLine(const std::string& line) {
     // One write per line, flushed at once: a process killed between two lines leaves whole lines.
+    if (failed_) {
+        return;
+    }
     const std::string withEnd = line + "\n";
-    std::fwrite(withEnd.data(), 1, withEnd.size(), file_);
-    std::fflush(file_);
+    errno = 0;
+    if (std::fwrite(withEnd.data(), 1, withEnd.size(), file_) != withEnd.size() || std::fflush(file_) != 0) {
+        const int cause = errno;
+        failed_ = true;
+        std::cerr << "zelvoria: the recording " << path_ << " could not be written ("
+                  << (cause != 0 ? std::strerror(cause) : "write failed")
+                  << "); it stops here and will not replay this session\n";
+    }
 }

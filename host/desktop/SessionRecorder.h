@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/store/SettingsStore.h"
@@ -36,6 +37,11 @@ public:
     void end(const std::string& finalFields);
 
     int64_t frames() const { return frames_; }
+    // True once a line could not be written (a full disk, a lost device). The first failure is
+    // reported on stderr at once, and nothing more is written: a script with a hole in it would
+    // replay another game.
+    bool failed() const { return failed_; }
+    const std::string& path() const { return path_; }
 
     // A word as the runner reads it back: bare when it is safe so, else quoted with escapes.
     static std::string quote(const std::string& word);
@@ -43,11 +49,13 @@ public:
     static std::string number(float value);
 
 private:
-    explicit SessionRecorder(std::FILE* file) : file_(file) {}
+    SessionRecorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
     void writePendingFrames();
     void writeLine(const std::string& line);
 
     std::FILE* file_;  // owned
+    std::string path_;
+    bool failed_ = false;
     int64_t frames_ = 0;
     int64_t pendingFrames_ = 0;
 };

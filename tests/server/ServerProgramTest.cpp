@@ -120,6 +120,8 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
         {{"--rate-limit", "ten"}, 2, "--rate-limit wants a number from 0 up, not \"ten\""},
         {{"--request-timeout", "0"}, 2, "--request-timeout wants seconds from 1 to 3600"},
         {{"--db="}, 2, "--db wants a file"},
+        {{"--web="}, 2, "--web wants the folder of a browser build"},
+        {{"--web", "/nonexistent-folder/web", "--port", "0", "--db", ":memory:"}, 1, "not a folder"},
         {{"--zone", "Mars/Olympus", "--port", "0", "--db", ":memory:"}, 1, "Mars/Olympus"},
         {{"--port", "0", "--db", "/nonexistent-folder/x/ranking.sqlite"},
          1,
