@@ -82,8 +82,16 @@ int DesktopHostServices::currentChara() {
 }
 
 void DesktopHostServices::sendRanking(const std::string& board, int value) {
-    if (board == "rank_score") {
-        ranking_.submit(currentChara(), value);
+    if (board == "rank_combo") {
+        // The results send the best combo first, then the score: both go to the board together.
+        combo_ = value;
+        analytics_.append(describe("ranking", {board, value}));
+    } else if (board == "rank_score") {
+        const int guessed = currentChara();
+        const int recorded = battles_ ? battles_->chara() : -1;
+        const int chara = recorded >= 0 ? recorded : guessed;
+        ranking_.submit(chara, value, combo_, battles_ ? battles_->replayToThisFrame() : std::string());
+        combo_ = -1;
     } else {
         // The board keeps scores; the best combo is recorded here only.
         analytics_.append(describe("ranking", {board, value}));
