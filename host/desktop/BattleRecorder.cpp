@@ -36,14 +36,24 @@ public:
     int mode = 0;
 };
 
-// The battle layer of the running scene, once its transition is over; null otherwise.
-engine::Node* runningBattle() {
-    engine::Scene* scene = engine::Director::instance()->runningScene();
+engine::Node* battleOf(engine::Scene* scene) {
     if (!scene || dynamic_cast<engine::TransitionScene*>(scene) || scene->children().empty()) {
         return nullptr;
     }
     engine::Node* layer = scene->children().front();
     return std::strcmp(layer->className(), "GameScene") == 0 ? layer : nullptr;
+}
+
+// The battle layer of the scene that runs in the next frame, once a transition into it is over;
+// null otherwise. A transition that has ended hands its scene over at the start of the next frame,
+// where the battle hears that it has arrived: that frame is the first of its recording, as the
+// first frame after a `scene battle` is in the runner.
+engine::Node* runningBattle() {
+    engine::Director* director = engine::Director::instance();
+    if (engine::Scene* next = director->nextScene()) {
+        return battleOf(next);
+    }
+    return battleOf(director->runningScene());
 }
 
 }  // namespace

@@ -80,6 +80,33 @@ def sim_state(args, script_text, work):
     return states[-1]
 
 
+def battle_through_character_select(args, url, env):
+    """Heroine 2 picked in character select: her battle comes in through a transition, and its
+    recording starts when the transition is over, as the replay's `scene battle` does."""
+    data = os.path.join(args.work, "select")
+    os.makedirs(data)
+    game = subprocess.Popen([args.game, "--size", "%dx%d" % FRAME, "--data", data, "--server", url,
+                             "--scene", "chara-select", "9", "--screenshot", "50", os.path.join(args.work, "select.png")],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    window = find_window(game)
+    xdotool("mousemove", "--window", window, int(FRAME[0] * 0.745), FRAME[1] // 2)
+    xdotool("click", "1")
+    time.sleep(6)  # her picture steps to the centre, then the battle flips in and starts
+    heroine = (FRAME[0] // 2, int(FRAME[1] * 0.83))
+    for i in range(10):
+        drag(window, heroine, (60 + (i * 71) % 200, 120))
+    out, err = game.communicate(timeout=120)
+    if game.returncode != 0:
+        raise SystemExit("the game through character select exited with %d: %s" % (game.returncode, err))
+    entries = json.loads(get(url + "/ranking?chara=1"))["entries"]
+    if len(entries) != 1 or entries[0].get("verified") is not True:
+        raise SystemExit("the battle reached through character select is not verified: %s\n%s" % (entries, err))
+    local = json.load(open(os.path.join(data, "ranking_local.json")))
+    if local["1"][:1] != [entries[0]["score"]]:
+        raise SystemExit("the board's score %s is not the window's %s" % (entries[0]["score"], local))
+    return entries[0]["score"]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -109,6 +136,7 @@ def main():
         out, err = game.communicate(timeout=120)
         if game.returncode != 0:
             raise SystemExit("the game exited with %d: %s" % (game.returncode, err))
+        through_select = battle_through_character_select(args, url, env)
 
         entries = json.loads(get(url + "/ranking?chara=0"))["entries"]
         if len(entries) != 1:
@@ -146,7 +174,8 @@ def main():
         if status != 422 or refusal != expected:
             raise SystemExit("the raised score got %d %s" % (status, refusal))
         print("the window's battle (score %d, combo %d, %d bytes of replay) is verified, shared and "
-              "played again to the same score; score+1 refused" % (entry["score"], entry["combo"], len(replay)))
+              "played again to the same score; score+1 refused; a battle reached through character "
+              "select (score %d) verified too" % (entry["score"], entry["combo"], len(replay), through_select))
     finally:
         server.terminate()
         server.wait(timeout=20)
