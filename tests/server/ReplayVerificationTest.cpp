@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -398,6 +401,114 @@ TEST(ReplayVerificationPostgres, ServersOnOneDatabaseVerifyInParallel) {
                       replay);
         }
     }
+}
+
+// zelvoria-server itself, started on a file; its standard output in a file the test reads.
+class ServerProgram {
+public:
+    ServerProgram(const std::string& db, const std::string& out) : out_(out) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(file, STDOUT_FILENO);
+            execl(ZELVORIA_SERVER_PROGRAM, ZELVORIA_SERVER_PROGRAM, "--port", "0", "--db", db.c_str(),
+                  "--rate-limit", "0", "--verify", "require", "--verifier", ZELVORIA_VERIFY_PROGRAM,
+                  "--verify-threads", "2", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~ServerProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string url() const {
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream in(out_);
+            std::string line;
+            if (std::getline(in, line) && line.find("answering on ") != std::string::npos) {
+                const size_t start = line.find("http://");
+                return line.substr(start, line.find(' ', start) - start);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+    void killHard() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string out_;
+};
+
+// Killed outright while replays are being played, the server loses none of the submissions it
+// has answered: each is on the board of a server started again on the file, with its replay.
+TEST(ReplayVerificationProgram, KilledWhileVerifyingKeepsEveryAnsweredSubmission) {
+    const std::string folder = freshTestFolder("verify_kill");
+    const std::string db = folder + "/ranking.sqlite";
+    const std::string replay = throwingBattle(0);
+    const RunnerEnd end = runnerEnd(replay);
+    const int64_t score = end.state["score"].get<int64_t>();
+    const int64_t combo = end.state["maxCombo"].get<int64_t>();
+    std::set<std::string> answered;
+    {
+        ServerProgram program(db, folder + "/first.out");
+        const std::string url = program.url();
+        ASSERT_FALSE(url.empty());
+        std::mutex answeredMutex;
+        std::atomic<bool> killed{false};
+        std::vector<std::thread> posters;
+        for (int client = 0; client < 4; ++client) {
+            posters.emplace_back([&, client] {
+                for (int i = 0; !killed; ++i) {
+                    const std::string player = "c" + std::to_string(client) + "_" + std::to_string(i);
+                    json body = submission(player, 0, score, combo, replay);
+                    body["name"] = player;  // the board shows names, not players
+                    const HttpAnswer answer = request(url + "/ranking", "POST", body.dump(), 30000);
+                    if (answer.status == 200) {
+                        std::lock_guard<std::mutex> lock(answeredMutex);
+                        answered.insert(player);
+                    }
+                }
+            });
+        }
+        for (int wait = 0; wait < 3000; ++wait) {
+            {
+                std::lock_guard<std::mutex> lock(answeredMutex);
+                if (answered.size() >= 4) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        program.killHard();
+        killed = true;
+        for (std::thread& poster : posters) {
+            poster.join();
+        }
+    }
+    ASSERT_GE(answered.size(), 4u);
+    ServerProgram again(db, folder + "/again.out");
+    const std::string url = again.url();
+    ASSERT_FALSE(url.empty());
+    const json entries =
+        json::parse(request(url + "/ranking?chara=0&limit=100").body, nullptr, false)["entries"];
+    std::set<std::string> onBoard;  // the names of entries whose replay is the one submitted
+    for (const json& entry : entries) {
+        if (entry.contains("replay") && entry["verified"] == true && entry["score"] == score &&
+            request(url + "/replay/" + entry["replay"].get<std::string>()).body == replay) {
+            onBoard.insert(entry["name"].get<std::string>());
+        }
+    }
+    for (const std::string& player : answered) {
+        EXPECT_TRUE(onBoard.count(player)) << "answered submission " << player << " was lost";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
