@@ -1,7 +1,7 @@
 -- wrk script: each request submits the same battle's score with its replay for a fresh player,
 -- so that every POST is played again by the board. REPLAY is the replay's file, SCORE and COMBO
 -- what it ends with.
-local replay = io.open(os.getenv("REPLAY")):read("a")
+local replay = io.open(os.getenv("REPLAY")):read("*a")  -- wrk runs LuaJIT: Lua 5.1 formats
 local score = tonumber(os.getenv("SCORE"))
 local combo = tonumber(os.getenv("COMBO"))
 local counter = 0

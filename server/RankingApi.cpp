@@ -244,8 +244,13 @@ std::optional<HttpResponse> RankingApi::check(const HttpRequest& request, int64_
                               "the replay is larger than " + std::to_string(kMaxReplayBytes) + " bytes");
         }
     }
-    if (request.body.size() - submission.replay.size() > kMaxFieldsBytes) {
-        return fieldError("body", "the fields besides the replay must be at most 1024 bytes");
+    // Measured as the fields read back, so that a replay's escapes do not count against them.
+    if (request.body.size() > kMaxFieldsBytes) {
+        nlohmann::json fields = body;
+        fields.erase("replay");
+        if (fields.dump().size() > kMaxFieldsBytes) {
+            return fieldError("body", "the body must be at most 1024 bytes besides its replay");
+        }
     }
     submission.date = isoDate(nowSeconds);
     *checked = std::move(submission);

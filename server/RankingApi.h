@@ -44,10 +44,11 @@ public:
     // GET /replay/ID: the replay as the runner's script.
     HttpResponse replay(const std::string& id);
 
-    // The fields besides the replay; the replay may take kMaxReplayBytes more.
+    // The fields besides the replay; the replay may take kMaxReplayBytes more, twice over in the
+    // body for its escapes (a line's end is two bytes in JSON).
     static constexpr size_t kMaxFieldsBytes = 1024;
     static constexpr size_t kMaxReplayBytes = 1024 * 1024;
-    static constexpr size_t kMaxBodyBytes = kMaxFieldsBytes + kMaxReplayBytes;
+    static constexpr size_t kMaxBodyBytes = kMaxFieldsBytes + 2 * kMaxReplayBytes;
     static constexpr size_t kMaxNameCharacters = 16;
 
 private:
