@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
 duration=${DURATION:-10s}
 connections=${CONNECTIONS:-8}
+wrk_threads=$(( connections < 2 ? 1 : 2 ))
 verify_threads=${VERIFY_THREADS:-4}
 for tool in wrk farm-bench python3 curl; do
   command -v "$tool" > /dev/null || { echo "bench/verify.sh: $tool missing" >&2; exit 1; }
@@ -60,11 +61,11 @@ serve() {  # MODE PORT
 port=$(free_port)
 serve require "$port"
 echo "== POST /ranking with the replay, --verify require, $verify_threads verifier threads, $connections connections"
-REPLAY=$work/lost.sim SCORE=$score COMBO=$combo wrk -t2 -c"$connections" -d"$duration" --timeout 30s \
+REPLAY=$work/lost.sim SCORE=$score COMBO=$combo wrk -t"$wrk_threads" -c"$connections" -d"$duration" --timeout 30s \
   -s "$root/bench/ranking_post_replay.lua" "http://127.0.0.1:$port/ranking"
 curl -s "http://127.0.0.1:$port/ranking?chara=0&limit=1"; echo
 
 port=$(free_port)
 serve off "$port"
 echo "== POST /ranking, plain scores, --verify off, $connections connections"
-wrk -t2 -c"$connections" -d"$duration" -s "$root/bench/ranking_post.lua" "http://127.0.0.1:$port/ranking"
+wrk -t"$wrk_threads" -c"$connections" -d"$duration" -s "$root/bench/ranking_post.lua" "http://127.0.0.1:$port/ranking"

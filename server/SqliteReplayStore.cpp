@@ -62,10 +62,12 @@ std::unique_ptr<SqliteReplayStore> SqliteReplayStore::open(const std::string& pa
     }
     std::unique_ptr<SqliteReplayStore> store(new SqliteReplayStore(db));
     // The boards' writer holds the file's write lock a commit at a time: a replay waits its turn.
-    // FULL: a replay is on the disk before its score is written, whatever happens after.
+    // NORMAL, as the boards: a replay's commit is in the log before its score is written, so a
+    // killed server keeps both; a power cut takes the log's last commits, the score's before the
+    // replay's, which came earlier in the same log.
     sqlite3_busy_timeout(db, 5000);
     const bool ok = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
                     sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(db, kInsert, -1, &store->insert_, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(db, kFind, -1, &store->find_, nullptr) == SQLITE_OK &&
