@@ -16,7 +16,7 @@ constexpr size_t kLocalBest = 10;
 // A submission's answer waits for the board to play its replay again.
 constexpr long kSendTimeoutMs = 30000;
 // Submissions kept while offline at most (each with a replay of up to a megabyte).
-constexpr size_t kMaxOutbox = 50;
+constexpr size_t kMaxOutbox = 20;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
