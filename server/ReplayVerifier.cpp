@@ -85,11 +85,6 @@ ReplayVerifier::ReplayVerifier(Options options) : options_(std::move(options)) {
     for (int i = 0; i < count; ++i) {
         threads_.emplace_back([this] {
             pthread_setname_np(pthread_self(), "replay-verify");
-            // A worker that dies before it has read its replay must not take the server with it.
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             run();
         });
     }
@@ -136,6 +131,22 @@ void ReplayVerifier::run() {
 }
 
 ReplayVerifier::Verdict ReplayVerifier::play(const Options& options, const std::string& replay) {
+    // A worker that dies before it has read its replay must not take this process with it: the
+    // write gets EPIPE instead, and the signal it leaves pending is taken before the mask goes back.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t oldMask;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &oldMask);
+    Verdict verdict = playBlocked(options, replay);
+    const timespec zero{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &zero) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    return verdict;
+}
+
+ReplayVerifier::Verdict ReplayVerifier::playBlocked(const Options& options, const std::string& replay) {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     if (pipe2(input, O_CLOEXEC) != 0) {
@@ -249,13 +260,6 @@ ReplayVerifier::Verdict ReplayVerifier::play(const Options& options, const std::
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    // A write to a worker that had gone leaves SIGPIPE pending on this thread: take it.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    const timespec zero{0, 0};
-    while (sigtimedwait(&pipe, nullptr, &zero) == SIGPIPE) {
     }
     if (timedOut) {
         // Wall time depends on the load as much as on the replay: the submission may come again.

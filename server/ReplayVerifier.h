@@ -59,6 +59,8 @@ private:
         Done done;
     };
     void run();
+    // play() with SIGPIPE blocked on this thread.
+    static Verdict playBlocked(const Options& options, const std::string& replay);
 
     const Options options_;
     std::mutex mutex_;
