@@ -207,6 +207,13 @@ bool RankingBoard::send(const Submission& submission, bool* delivered) {
     lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     lib->slistFreeAll(headers);
     lib->easyCleanup(curl);
+    if (status == 413 && !submission.replay.empty()) {
+        // A board that takes no replay this large still gets the score; one that wants replays
+        // says so itself.
+        Submission alone = submission;
+        alone.replay.clear();
+        return send(alone, delivered);
+    }
     if (result != CURLE_OK || status == 429 || status >= 500 || status == 0) {
         return false;
     }

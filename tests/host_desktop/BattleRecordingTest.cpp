@@ -113,4 +113,33 @@ TEST(BattleRecording, TheOutboxKeepsASubmissionWithItsReplay) {
     std::filesystem::remove_all(dir);
 }
 
+// A board that reads no replays (--verify off) and takes no body that large still gets the score
+// of a long battle: the replay is dropped, not the score.
+TEST(BattleRecording, ABoardWithoutReplaysStillGetsALongBattlesScore) {
+    const std::string dir = testing::TempDir() + "zelvoria_long_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    GameServer::Options options;
+    options.port = 0;
+    options.submissionsPerMinute = 0;
+    GameServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    std::string replay = "scene battle 1 9\n";
+    while (replay.size() < 200 * 1024) {
+        replay += "down 150 102\nup 150 500\nframes 15\n";
+    }
+    {
+        RankingBoard board(server.baseUrl(), dir, "Aki");
+        board.submit(1, 321, 9, replay);
+        board.waitUntilTried();
+        EXPECT_EQ(board.pending(), 0u);
+    }
+    const nlohmann::json entries =
+        nlohmann::json::parse(get(server.baseUrl() + "/ranking?chara=1"), nullptr, false)["entries"];
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["score"], 321);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
