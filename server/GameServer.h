@@ -11,6 +11,8 @@
 #include "HttpEventServer.h"
 #include "RankingApi.h"
 #include "StaticSite.h"
+#include "ReplayRules.h"
+#include "ReplayVerifier.h"
 #include "SubmissionQueue.h"
 #include "TimeZone.h"
 
@@ -34,6 +36,16 @@ public:
         // Opens `db`; null: RankingStore::open (SQLite only). zelvoria-server passes
         // RankingStoreFactory::open, which opens PostgreSQL too.
         std::function<std::unique_ptr<RankingStore>(const std::string& db, std::string* error)> openStore{};
+
+        // Replays: off takes scores as they come (replays are not read); prefer plays each
+        // submitted replay again and keeps a score whose replay does not reach it, marked
+        // unverified; require refuses it (422). Replays are kept beside the boards, in `db`.
+        enum class Verify { off, prefer, require };
+        Verify verify = Verify::off;
+        ReplayVerifier::Options verifier{};
+        // Opens the replays' table in `db`; null: SQLite only. zelvoria-server passes
+        // RankingStoreFactory::openReplays, which opens PostgreSQL too.
+        std::function<std::unique_ptr<ReplayStore>(const std::string& db, std::string* error)> openReplays{};
     };
 
     explicit GameServer(Options options);
@@ -87,6 +99,15 @@ private:
     HttpResponse submitLater(const HttpRequest& request);
     // On a writer thread: commits the batch, then answers each of it.
     void write(std::vector<PendingSubmission>& batch);
+    // A checked submission that carries a replay: played again, then written or refused.
+    HttpResponse verifyLater(PendingSubmission pending, const ReplayRules::Start& start);
+    // On a verifier thread: the replay's verdict decides.
+    void verified(PendingSubmission& pending, const ReplayRules::Start& start,
+                  ReplayVerifier::Verdict verdict);
+    // Hands a submission to the writer; false when its queue is full.
+    bool queueForWriter(PendingSubmission pending);
+    // An answer given later, from any thread.
+    void answer(const HttpRequest::Ticket& ticket, HttpResponse response);
 
     const Options options_;
     std::optional<TimeZone> zone_;         // set by start, read-only afterwards
@@ -106,6 +127,8 @@ private:
     std::unique_ptr<HttpEventServer> listener_;
 
     // Submissions are written here, a batch per transaction, never on an event loop. Declared
-    // last: it goes first, while the boards it writes still exist.
+    // after the boards: it goes first, while the boards it writes still exist.
     std::unique_ptr<SubmissionQueue> writer_;
+    // Replays are played here; declared last, so that no verdict reaches a writer that is gone.
+    std::unique_ptr<ReplayVerifier> verifier_;
 };

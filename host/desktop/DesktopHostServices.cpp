@@ -67,10 +67,16 @@ DesktopHostServices::DesktopHostServices(DesktopUi* ui, HostSettings settings, c
       sink_(std::move(sink)) {}
 
 void DesktopHostServices::sendRanking(const std::string& board, int value) {
-    if (board == "rank_score") {
+    if (board == "rank_combo") {
+        // The results send the best combo first, then the score: both go to the board together.
+        combo_ = value;
+        analytics_.append(describe("ranking", {board, value}));
+    } else if (board == "rank_score") {
         // The board is per heroine but the call names only the board: the battle that ended
         // told the game's ranking whose result this is just before.
-        ranking_.submit(LobiInterface::rankedChara(), value);
+        ranking_.submit(LobiInterface::rankedChara(), value, combo_,
+                        battles_ ? battles_->replayToThisFrame() : std::string());
+        combo_ = -1;
     } else {
         // The board keeps scores; the best combo is recorded here only.
         analytics_.append(describe("ranking", {board, value}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AnalyticsLog.h"
+#include "BattleRecorder.h"
 #include "DesktopUi.h"
 #include "HostSettings.h"
 #include "RankingBoard.h"
@@ -36,6 +37,9 @@ public:
     // Blocks until the ranking's sender has tried every score it holds (tests, end of session).
     void waitForRanking() { ranking_.waitUntilTried(); }
 
+    // The battles' recorder (not owned; null: none), whose replay goes with each score.
+    void setBattles(const BattleRecorder* battles) { battles_ = battles; }
+
 private:
     struct PendingPurchase {
         bool success;
@@ -54,4 +58,6 @@ private:
     AnalyticsLog analytics_;
     PurchaseSink sink_;
     std::deque<PendingPurchase> pending_;
+    const BattleRecorder* battles_ = nullptr;  // not owned
+    int64_t combo_ = -1;                       // the best combo the results sent just before their score
 };

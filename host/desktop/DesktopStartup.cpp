@@ -47,6 +47,8 @@ std::string startServer(const DesktopOptions& options, const HostSettings& setti
     serverOptions.bind = "127.0.0.1";
     serverOptions.port = 0;
     serverOptions.db = options.dataDir + "/ranking.sqlite";
+    // Only this machine talks to it: it takes a long battle's replay with its score.
+    serverOptions.limits.maxBodyBytes = RankingApi::kMaxBodyBytes;
     auto embedded = std::make_unique<GameServer>(serverOptions);
     std::string error;
     if (!embedded->start(&error)) {

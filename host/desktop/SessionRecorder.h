@@ -18,6 +18,9 @@ class SessionRecorder {
 public:
     // Null with the reason in *error when the file cannot be created.
     static std::unique_ptr<SessionRecorder> create(const std::string& path, std::string* error);
+    // Kept in memory instead, at most `maxBytes` of it: past that the recording stops growing and
+    // says so (overflowed). Nothing is kept until begin().
+    static std::unique_ptr<SessionRecorder> createInMemory(size_t maxBytes);
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -43,6 +46,15 @@ public:
     bool failed() const { return failed_; }
     const std::string& path() const { return path_; }
 
+    // `follower` (not owned; null: none) hears every frame, touch and command this one does.
+    void setFollower(SessionRecorder* follower) { follower_ = follower; }
+    // In memory: forgets everything and keeps nothing until the next begin().
+    void clear();
+    // In memory: the script so far, with the frames still pending and `extraFrames` more.
+    std::string text(int64_t extraFrames) const;
+    bool overflowed() const { return overflowed_; }
+    bool recording() const { return file_ != nullptr || active_; }
+
     // A word as the runner reads it back: bare when it is safe so, else quoted with escapes.
     static std::string quote(const std::string& word);
     // A float as the shortest decimal that reads back to the same float.
@@ -53,9 +65,14 @@ private:
     void writePendingFrames();
     void writeLine(const std::string& line);
 
-    std::FILE* file_;  // owned
+    std::FILE* file_;                      // owned; null: in memory
     std::string path_;
     bool failed_ = false;
+    SessionRecorder* follower_ = nullptr;  // not owned
+    std::string memory_;
+    size_t maxBytes_ = 0;
+    bool active_ = false;  // in memory: between begin() and clear()
+    bool overflowed_ = false;
     int64_t frames_ = 0;
     int64_t pendingFrames_ = 0;
 };

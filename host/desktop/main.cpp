@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AssetLocation.h"
+#include "BattleRecorder.h"
 #include "DesktopHostServices.h"
 #include "DesktopOptions.h"
 #include "DesktopStartup.h"
@@ -26,6 +27,7 @@
 #include "MessageBoxProcess.h"
 #include "PointerMapping.h"
 #include "ReplayControls.h"
+#include "ReplayDownload.h"
 #include "ReplayPlayer.h"
 #include "SceneLabel.h"
 #include "SdlDesktopUi.h"
@@ -65,6 +67,18 @@ int play(DesktopOptions options) {
     // A replay is played on the frame size it was recorded on.
     ReplayPlayer replay;
     const bool replaying = !options.replayFile.empty();
+    TemporaryFolder downloadFolder;
+    if (replaying && ReplayDownload::isUrl(options.replayFile)) {
+        // A board's replay: fetched first, then played as a file.
+        const std::string path = downloadFolder.create("zelvoria-download", &error)
+                                     ? downloadFolder.path() + "/replay.sim"
+                                     : std::string();
+        if (path.empty() || !ReplayDownload::fetch(options.replayFile, path, &error)) {
+            std::cerr << "zelvoria: --replay " << error << "\n";
+            return 2;
+        }
+        options.replayFile = path;
+    }
     if (replaying) {
         if (!ReplayPlayer::load(options.replayFile, &replay, &error)) {
             std::cerr << "zelvoria: --replay " << error << "\n";
@@ -137,15 +151,12 @@ int play(DesktopOptions options) {
     auto audio = std::make_unique<engine::SdlAudioEngine>(
         [director](const std::string& name) { return director->fileSystem().fullPath(name); });
     director->setAudio(audio.get());
-    // Recorded and replayed sessions keep the runner's clock, which moves with the frames.
+    // The game's clock is the runner's, which moves with the frames: every battle is recorded
+    // and its replay must see the clock the battle saw. Each battle sets it to the wall clock
+    // again as it starts (BattleRecorder), so it never drifts far.
     engine::SystemClock systemClock;
-    std::unique_ptr<FrameClock> frameClock;
-    if (replaying || !options.recordFile.empty()) {
-        frameClock = std::make_unique<FrameClock>(systemClock.now());
-        director->setClock(frameClock->wallClock());
-    } else {
-        director->setClock(&systemClock);
-    }
+    std::unique_ptr<FrameClock> frameClock = std::make_unique<FrameClock>(systemClock.now());
+    director->setClock(frameClock->wallClock());
 
     std::unique_ptr<SessionRecorder> recorder;
     if (!options.recordFile.empty()) {
@@ -167,7 +178,12 @@ int play(DesktopOptions options) {
                      "server's questions from its own clock\n";
     }
 
-    SessionRecorder* recording = recorder.get();
+    // Every battle's recording; the whole session's too with --record, which hands it all it hears.
+    BattleRecorder battles(options.width, options.height);
+    if (recorder) {
+        recorder->setFollower(battles.input());
+    }
+    SessionRecorder* recording = replaying ? nullptr : recorder ? recorder.get() : battles.input();
     DesktopHostServices services(&ui, settings, options.dataDir,
                                  {[recording](const std::string& id) {
                                       if (recording) {
@@ -182,6 +198,9 @@ int play(DesktopOptions options) {
                                       InAppBillingManager::onCancel();
                                   }});
     setHostServices(&services);
+    if (!replaying) {
+        services.setBattles(&battles);
+    }
 
     if (fileStore && !fileStore->openReport().ok) {
         // The player's progress could not be read; say what happened and play on a fresh store.
@@ -208,6 +227,7 @@ int play(DesktopOptions options) {
                 std::cerr << "zelvoria: --scene: " << error << "; starting with the splash\n";
             }
         }
+        battles.poll(frameClock.get(), systemClock, recorder.get());
     }
 
     // One frame of 1/60 s: stepped when the game runs, only counted (the clock moves on) while it
@@ -218,20 +238,21 @@ int play(DesktopOptions options) {
         if (director->isAnimating()) {
             director->stepFrame(kFrameSeconds);
         }
-        if (frameClock) {
-            frameClock->framePassed();
+        frameClock->framePassed();
+        if (recording) {
+            recording->framePassed();
         }
-        if (recorder) {
-            recorder->framePassed();
+        if (!replaying) {
+            battles.poll(frameClock.get(), systemClock, recorder.get());
         }
     };
 
     const PointerMapping pointer(
         window, engine::Size{static_cast<float>(options.width), static_cast<float>(options.height)});
-    WindowInput input(recorder.get(), report.get(), &framesPassed);
+    WindowInput input(recording, report.get(), &framesPassed);
     SceneLabel sceneLabel;
     std::string lastScene;
-    WindowLifecycle lifecycle(recorder.get());
+    WindowLifecycle lifecycle(recording);
     ReplayControls controls;
     std::string shownTitle;
     bool replayReported = false;

@@ -182,7 +182,8 @@ TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
     constexpr int kTotal = 800;
     std::set<int> answered;
     {
-        Program program({"--port", "0", "--db", db, "--rate-limit", "0"});
+        // Scores without replays: what is measured here is the writer, not the verifier.
+        Program program({"--port", "0", "--db", db, "--rate-limit", "0", "--verify", "off"});
         ASSERT_TRUE(program.started());
         const std::string url = program.url();
         ASSERT_FALSE(url.empty()) << program.err();
