@@ -10,9 +10,9 @@
 
 #include "HttpEventServer.h"
 #include "RankingApi.h"
-#include "StaticSite.h"
 #include "ReplayRules.h"
 #include "ReplayVerifier.h"
+#include "StaticSite.h"
 #include "SubmissionQueue.h"
 #include "TimeZone.h"
 

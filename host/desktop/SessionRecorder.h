@@ -65,7 +65,7 @@ private:
     void writePendingFrames();
     void writeLine(const std::string& line);
 
-    std::FILE* file_;                      // owned; null: in memory
+    std::FILE* file_;  // owned; null: in memory
     std::string path_;
     bool failed_ = false;
     SessionRecorder* follower_ = nullptr;  // not owned
