@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/InAppBillingDelegate.h"
+#include "battle/BattleTags.h"
 #include "battle/BombSprite.h"
 #include "enemies/kEnemy.h"
 #include "engine/core/Geometry.h"
@@ -57,14 +58,17 @@ public:
     void startGame(float dt);
     // The per-frame step; dt is the frame's length in seconds.
     void update(float dt) override;
-    void sceneChangeStart(int stage);
-    virtual void sceneChangeEnd();
     void gameOver(float dt);
     void invisibleBalloon();
     void keyBackClicked() override;
     void keyMenuClicked() override;
-
     const char* className() const override { return "GameScene"; }
+
+    // Stage changes: the backgrounds' cross-fade and the stage voice (src/battle/GameSceneStages.cpp).
+    void sceneChangeStart(int stage);
+    virtual void sceneChangeEnd();
+
+    // What the runner's inspection reads (src/battle/GameSceneInspection.cpp).
     void dumpFields(engine::FieldWriter& out) const override;
     engine::Node* fieldNode(const std::string& name) const override;
 
@@ -152,6 +156,8 @@ public:
 
     // The rules a scripted battle (the tutorial) changes. Each default is the battle's own rule,
     // defined in the file of that rule; an override is the whole of the difference.
+    // The tags and z-orders of the children the tutorial lays out otherwise (src/battle/GameScene.cpp).
+    virtual const BattleTags& tags() const;
     // The heroine's y in points (src/battle/GameScene.cpp).
     virtual float heroineY() const;
     // A throw needs its release above this y in points; whether the next bomb is in the hand at

@@ -18,8 +18,6 @@ using engine::Director;
 
 namespace {
 
-constexpr int kTagComboLayer = 11;
-constexpr int kTagChainLayer = 12;
 constexpr int kTagBlast = 20;
 constexpr int kTagBigBlast = 21;
 constexpr int kTagComboText = 23;
@@ -196,7 +194,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
 
         if (comboAlive) {
             ++combo;
-            engine::Node* comboLayer = getChildByTag(kTagComboLayer);
+            engine::Node* comboLayer = getChildByTag(tags().comboLayer.tag);
             auto label = engine::LabelBMFont::create(number(combo), "number_combo.fnt");
             if (label && comboLayer != nullptr) {
                 label->setPosition(enemyX, hitterY);
@@ -224,7 +222,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
         }
 
         if (byBlast) {
-            engine::Node* chainLayer = getChildByTag(kTagChainLayer);
+            engine::Node* chainLayer = getChildByTag(tags().chainLayer.tag);
             // A chain label lives 1.0 s: while one is there, the next blast hit continues the chain.
             chainAlive = false;
             if (chainLayer != nullptr) {
