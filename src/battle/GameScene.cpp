@@ -19,6 +19,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
+#include "engine/core/NodeCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -352,7 +353,7 @@ void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
     // work on snapshots and skip what has left its layer meanwhile.
     for (const auto& node : bombLayer->childrenSnapshot()) {
-        auto* bomb = dynamic_cast<BombSprite*>(node.get());
+        auto* bomb = engine::nodeCast<BombSprite>(node.get());
         if (bomb == nullptr || bomb->parent() != bombLayer) {
             continue;
         }
@@ -364,7 +365,7 @@ void GameScene::update(float dt) {
             inPlay = flyBomb(bomb, dt);
         }
         for (const auto& child : enemyLayer->childrenSnapshot()) {
-            auto* enemy = dynamic_cast<EnemySprite*>(child.get());
+            auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
                 continue;
             }
