@@ -201,6 +201,14 @@ TEST(GameMath, FloatVersionsRoundTheDoubleResultOnce) {
         EXPECT_LE(ulpsApart(engine::math::exp(a), std::exp(a)), 1) << a;
         EXPECT_LE(ulpsApart(engine::math::log(t), std::log(t)), 1) << t;
     }
+    // Float powers over the whole range of float results, overflow and underflow included.
+    std::uniform_real_distribution<float> base(0.01f, 100.0f);
+    std::uniform_real_distribution<float> power(-30.0f, 30.0f);
+    for (int i = 0; i < 20000; ++i) {
+        const float x = base(generator);
+        const float y = power(generator);
+        EXPECT_LE(ulpsApart(engine::math::pow(x, y), std::pow(x, y)), 1) << x << "^" << y;
+    }
 }
 
 TEST(GameMath, SpecialValuesAnswerAsC) {
