@@ -117,7 +117,7 @@ bool SimSession::start(std::string* error) {
         if (record.op == "setBackgroundMusicVolume" || record.op == "setEffectsVolume") {
             event["value"] = jsonNumber(record.value);
         }
-        log_.add(event);
+        log_.add(std::move(event));
         // The recording engine opens no file, so the runner looks for the sounds the game asks
         // for itself, as the pictures' loaders do for theirs.
         bool asksForFile = record.op.rfind("preload", 0) == 0 || record.op.rfind("play", 0) == 0;

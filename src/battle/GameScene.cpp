@@ -1,6 +1,7 @@
 #include "battle/GameScene.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/SavedState.h"
@@ -351,7 +352,9 @@ void GameScene::startGame(float /*dt*/) {
 
 void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
-    // work on snapshots and skip what has left its layer meanwhile.
+    // work on snapshots and skip what has left its layer meanwhile. The enemies' snapshot is
+    // taken again for each bomb, into one buffer, and let go where a fresh one would die.
+    std::vector<engine::RefPtr<engine::Node>> enemies;
     for (const auto& node : bombLayer->childrenSnapshot()) {
         auto* bomb = engine::nodeCast<BombSprite>(node.get());
         if (bomb == nullptr || bomb->parent() != bombLayer) {
@@ -364,7 +367,10 @@ void GameScene::update(float dt) {
         if (bomb->getIsMoving()) {
             inPlay = flyBomb(bomb, dt);
         }
-        for (const auto& child : enemyLayer->childrenSnapshot()) {
+        for (engine::Node* child : enemyLayer->children()) {
+            enemies.emplace_back(child);
+        }
+        for (const auto& child : enemies) {
             auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
                 continue;
@@ -375,6 +381,7 @@ void GameScene::update(float dt) {
                 testStealLine(enemy);
             }
         }
+        enemies.clear();
     }
     advanceSweep();
     setScoreNumber();
