@@ -1,5 +1,5 @@
 // Our own transcendental functions: close to the host's libm (glibc here) everywhere the game can
-// reach, C's answers for the special values, and the same bits on every platform and compiler.
+// reach, C's answers for the edge values, and the same bits on every platform and compiler.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,7 +211,7 @@ TEST(GameMath, FloatVersionsRoundTheDoubleResultOnce) {
     }
 }
 
-TEST(GameMath, SpecialValuesAnswerAsC) {
+TEST(GameMath, EdgeValuesAnswerAsC) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double pi = 3.141592653589793;
     struct Case {
