@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/GameMath.h"
+#include "tests/math_wasm/MathDigest.h"
 
 namespace {
 
@@ -342,6 +343,12 @@ TEST(GameMath, ResultsHaveTheSameBitsEverywhere) {
         EXPECT_EQ(bitsOf(c.value), c.bits)
             << c.what << " = " << std::hexfloat << c.value << std::hex << " bits 0x" << bitsOf(c.value);
     }
+}
+
+// Every result over 200,000 arguments a function, as one digest that the WebAssembly build must
+// reach too (tests/math_wasm).
+TEST(GameMath, TheDigestOfAllResultsIsTheBrowserBuilds) {
+    EXPECT_EQ(mathdigest::digest(), mathdigest::kMathDigest) << std::hex << mathdigest::digest();
 }
 
 }  // namespace
