@@ -1,6 +1,7 @@
 #include "battle/GameScene.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/Dialog.h"
 #include "app/GoogleAnalyticsTracker.h"
@@ -20,6 +21,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
+#include "engine/core/NodeCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -348,9 +350,11 @@ void GameScene::startGame(float /*dt*/) {
 
 void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
-    // work on snapshots and skip what has left its layer meanwhile.
+    // work on snapshots and skip what has left its layer meanwhile. The enemies' snapshot is
+    // taken again for each bomb, into one buffer, and let go where a fresh one would die.
+    std::vector<engine::RefPtr<engine::Node>> enemies;
     for (const auto& node : bombLayer->childrenSnapshot()) {
-        auto* bomb = dynamic_cast<BombSprite*>(node.get());
+        auto* bomb = engine::nodeCast<BombSprite>(node.get());
         if (bomb == nullptr || bomb->parent() != bombLayer) {
             continue;
         }
@@ -361,8 +365,11 @@ void GameScene::update(float dt) {
         if (bomb->getIsMoving()) {
             inPlay = flyBomb(bomb, dt);
         }
-        for (const auto& child : enemyLayer->childrenSnapshot()) {
-            auto* enemy = dynamic_cast<EnemySprite*>(child.get());
+        for (engine::Node* child : enemyLayer->children()) {
+            enemies.emplace_back(child);
+        }
+        for (const auto& child : enemies) {
+            auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
                 continue;
             }
@@ -372,6 +379,7 @@ void GameScene::update(float dt) {
                 testStealLine(enemy);
             }
         }
+        enemies.clear();
     }
     advanceSweep();
     setScoreNumber();

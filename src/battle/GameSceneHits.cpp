@@ -12,6 +12,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelBMFont.h"
+#include "engine/core/NodeCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/SpriteBatchNode.h"
 
@@ -69,6 +70,9 @@ constexpr StageStep kStageSteps[] = {{60, 2, 3},  {150, 3, 4}, {220, 4, 4}, {360
 
 void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Rect& bombBox, float bombY,
                              EnemySprite* enemy) {
+    // The enemy's box is taken once and again only after a hit, the one thing here that moves
+    // or changes it.
+    engine::Rect enemyBox = enemy->boundingBox();
     blastScanCount = 0;
     // Walked live: a chain hit appends its blast (all blasts share one z), and the walk counts it,
     // so the count left for hits outside the scan is the layer's size. Nothing removes a blast
@@ -76,21 +80,23 @@ void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Re
     for (size_t i = 0; i < blastLayer->childCount(); ++i) {
         ++blastScanCount;
         if (blastScanCount > kBlastsTestedPerEnemy) {
+            // The rest are only counted, and no hit can add to them now.
+            blastScanCount = static_cast<int>(blastLayer->childCount());
+            break;
+        }
+        engine::Node* node = blastLayer->children()[i];
+        auto* blast = engine::nodeCast<engine::Sprite>(node);
+        if (blast == nullptr || !enemy->getExistFlag() || !enemyBox.containsPoint(blast->position())) {
             continue;
         }
-        const engine::RefPtr<engine::Node> node(blastLayer->children()[i]);
-        auto* blast = dynamic_cast<engine::Sprite*>(node.get());
-        if (blast == nullptr) {
-            continue;
-        }
-        if (enemy->boundingBox().containsPoint(blast->position()) && enemy->getExistFlag()) {
-            enemy->setBombed(blast->tag() == kTagBigBlast ? kBomb09 : kBomb00);
-            bombHit(enemy, blast);
-        }
+        const engine::RefPtr<engine::Node> hold(node);
+        enemy->setBombed(blast->tag() == kTagBigBlast ? kBomb09 : kBomb00);
+        bombHit(enemy, blast);
+        enemyBox = enemy->boundingBox();
     }
 
-    if (bombInPlay && enemy->boundingBox().intersectsRect(bombBox) && bombY >= 0.25f * winSize.height &&
-        enemy->getType() != kEnemyDecoy && enemy->getExistFlag() && bomb->getExistFlag()) {
+    if (bombInPlay && enemy->getExistFlag() && bomb->getExistFlag() && bombY >= 0.25f * winSize.height &&
+        enemy->getType() != kEnemyDecoy && enemyBox.intersectsRect(bombBox)) {
         switch (bomb->getType()) {
             case kBomb00:
             case kBomb04:
