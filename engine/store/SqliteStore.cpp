@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <set>
@@ -131,6 +134,21 @@ std::string moveAside(const std::string& path) {
     return backup;
 }
 
+// Why an open store cannot be written, or empty. SQLite opens a file it may not write read-only
+// without a word, and a folder that takes no new file leaves no room for the journal that every
+// commit writes beside the store: either way only a later write would fail.
+std::string readOnlyReason(sqlite3* db, const std::string& path) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return "it is read-only";
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return "its folder " + folder + " takes no new file (" + std::strerror(errno) + ")";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
@@ -164,6 +182,17 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         db = nullptr;
         health = Health::Unreadable;
         why = "it could not be set up for writing";
+    }
+    if (health == Health::Ok) {
+        const std::string reason = readOnlyReason(store->db_, path);
+        if (!reason.empty()) {
+            // What was saved still reads; what this session writes is kept in memory and every
+            // flush fails, so the host says so at the end too.
+            report.ok = false;
+            const std::string note = "The settings file " + path + " cannot be written (" + reason +
+                                     "). The saved game is read, but nothing of this session will be kept.";
+            report.message = report.message.empty() ? note : report.message + " " + note;
+        }
     }
     if (health != Health::Ok) {
         // The file is left untouched; this run keeps its settings in memory only.
