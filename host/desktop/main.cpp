@@ -76,9 +76,10 @@ int play(DesktopOptions options) {
             options.sizeGiven = true;
         }
     }
-    // The player's renderer setting holds for a replay too, which otherwise reads none of them.
-    const engine::SdlRenderer::WindowDrawing drawing =
-        windowDrawing(options, HostSettings::load(options.dataDir + "/settings.ini"));
+    // Read once, so that whatever it warns of is said once. The player's renderer setting holds
+    // for a replay too, which otherwise reads none of them.
+    const HostSettings playerSettings = HostSettings::load(options.dataDir + "/settings.ini");
+    const engine::SdlRenderer::WindowDrawing drawing = windowDrawing(options, playerSettings);
     // A replay leaves the player's files alone: the scores it makes, the ranking board of its
     // embedded server and its analytics go to a folder of its own, removed at the end.
     TemporaryFolder replayFolder;
@@ -156,7 +157,7 @@ int play(DesktopOptions options) {
         }
     }
 
-    const HostSettings settings = HostSettings::load(options.dataDir + "/settings.ini");
+    const HostSettings settings = replaying ? HostSettings() : playerSettings;
     std::unique_ptr<GameServer> server;
     setServerBaseUrl(startServer(options, settings, &server));
     if (server && frameClock) {
