@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -324,6 +325,59 @@ TEST_F(SqliteStoreTest, AStoreInAFolderWithoutRoomForItsJournalSaysSoAtOpen) {
     EXPECT_NE(store->openReport().message.find("takes no new file"), std::string::npos)
         << store->openReport().message;
     EXPECT_EQ(store->getInt("marker", 0), 4242);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows that another program or a damaged disk left once read as absent without a word.
+TEST_F(SqliteStoreTest, RowsOfAnUnknownTypeAreReportedOncePerKey) {
+    SqliteStore::open(path_)->setInt("good", 7);
+    const struct {
+        const char* key;
+        const char* type;
+        const char* value;  // an SQL literal
+        const char* said;
+    } rows[] = {
+        {"blobInt", "int", "x'0102'", "holds a blob where an integer belongs"},
+        {"textInt", "int", "'12'", "holds a text where an integer belongs"},
+        {"realBool", "bool", "1.5", "holds a real number where an integer belongs"},
+        {"nullString", "string", "NULL", "holds nothing (NULL) where a text belongs"},
+        {"hugeInt", "int", "9999999999", "holds 9999999999, beyond an int"},
+        {"floatType", "float", "1", "holds the unknown type 'float'"},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    for (const auto& row : rows) {
+        const std::string sql = std::string("INSERT INTO settings VALUES ('") + row.key + "', '" + row.type +
+                                "', " + row.value + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    auto store = SqliteStore::open(path_);
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(store->getInt(row.key, -1), -1) << row.key;
+            EXPECT_EQ(store->getBool(row.key, true), true) << row.key;
+            EXPECT_EQ(store->getString(row.key, "absent"), "absent") << row.key;
+        }
+        EXPECT_EQ(store->entries().size(), 1u);
+        EXPECT_EQ(store->getInt("good", 0), 7);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& row : rows) {
+        const std::string line =
+            "store: " + path_ + ": the saved \"" + row.key + "\" " + row.said + "; it reads as not saved\n";
+        std::size_t count = 0;
+        for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << line << "\nin:\n" << said;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(std::size(rows))) << said;
 }
 
 }  // namespace
