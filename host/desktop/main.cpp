@@ -32,6 +32,7 @@
 #include "SessionRecorder.h"
 #include "TemporaryFolder.h"
 #include "TerminationSignal.h"
+#include "WindowGoneWatch.h"
 #include "WindowInput.h"
 #include "WindowLifecycle.h"
 #include "app/AppLifecycle.h"
@@ -104,6 +105,8 @@ int play(DesktopOptions options) {
         SDL_DestroyWindow(window);
         return 1;
     }
+    // After the renderer: a GL renderer may have made the window anew, with another X window.
+    WindowGoneWatch::install(window);
     std::unique_ptr<FrameReport> report;
     if (!options.frameReportFile.empty()) {
         report = FrameReport::create(options.frameReportFile, 1000.0 * kFrameSeconds, &error);
@@ -255,7 +258,7 @@ int play(DesktopOptions options) {
     bool running = true;
     int exitStatus = 0;
     FramePacer::Clock::time_point slot = FramePacer::Clock::now();  // when this frame was due
-    while (running && !director->isEnded()) {
+    while (running && !director->isEnded() && !WindowGoneWatch::gone()) {
         const FramePacer::Clock::time_point frameStart = FramePacer::Clock::now();
         SDL_Event event;
         if (replaying) {
@@ -417,6 +420,7 @@ int play(DesktopOptions options) {
     sdlServices.reset();
     renderer.reset();
     SDL_DestroyWindow(window);
+    WindowGoneWatch::settle();
     return exitStatus;
 }
 
