@@ -26,17 +26,21 @@ protected:
 TEST_F(FrameClear, WhatTheLastFrameDrewNeverShowsThrough) {
     const struct {
         const char* name;
-        int wide, high;         // the second frame's picture, drawn at the origin
-        unsigned char opacity;  // its opacity
-        engine::Size design;    // the second frame's design size (bars when not square)
-        int x, y;               // a pixel to read
+        int left, bottom, wide, high;  // the second frame's picture and where its bottom left is
+        unsigned char opacity;         // its opacity
+        engine::Size design;           // the second frame's design size (bars when not square)
+        int x, y;                      // a pixel to read
         Color4B expected;
     } cases[] = {
-        {"nothing drawn", 0, 0, 255, {kSize, kSize}, 30, 30, kBlack},
-        {"whole output, opaque", kSize, kSize, 255, {kSize, kSize}, 30, 30, kRed},
-        {"whole output, half faded", kSize, kSize, 128, {kSize, kSize}, 30, 30, {128, 0, 0, 255}},
-        {"part of the output", 16, 16, 255, {kSize, kSize}, 40, 40, kBlack},
-        {"whole frame beside bars", kSize / 2, kSize, 255, {kSize / 2.0f, kSize}, 2, 30, kBlack},
+        {"nothing drawn", 0, 0, 0, 0, 255, {kSize, kSize}, 30, 30, kBlack},
+        {"whole output, opaque", 0, 0, kSize, kSize, 255, {kSize, kSize}, 30, 30, kRed},
+        {"whole output, half faded", 0, 0, kSize, kSize, 128, {kSize, kSize}, 30, 30, {128, 0, 0, 255}},
+        {"bottom left corner", 0, 0, 16, 16, 255, {kSize, kSize}, 40, 40, kBlack},
+        {"right half, whole height", kSize / 2, 0, kSize / 2, kSize, 255, {kSize, kSize}, 10, 30, kBlack},
+        {"left half, whole height", 0, 0, kSize / 2, kSize, 255, {kSize, kSize}, 50, 30, kBlack},
+        {"bottom half, whole width", 0, 0, kSize, kSize / 2, 255, {kSize, kSize}, 30, 50, kBlack},
+        {"top half, whole width", 0, kSize / 2, kSize, kSize / 2, 255, {kSize, kSize}, 30, 10, kBlack},
+        {"whole frame beside bars", 0, 0, kSize / 2, kSize, 255, {kSize / 2.0f, kSize}, 2, 30, kBlack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,6 +53,7 @@ TEST_F(FrameClear, WhatTheLastFrameDrewNeverShowsThrough) {
         if (c.wide > 0) {
             auto red = picture("test-red", c.wide, c.high, kRed);
             red->setOpacity(c.opacity);
+            red->setPosition(static_cast<float>(c.left), static_cast<float>(c.bottom));
             scene_->addChild(red.get());
         }
         renderer_->renderTree(*scene_, c.design);
