@@ -27,7 +27,7 @@ HttpResponse text(int status, std::string body) {
 }
 
 HttpResponse notAllowed(const char* allow) {
-    HttpResponse response = text(405, "method not allowed\n");
+    HttpResponse response = HttpResponse::refusal(405, std::string("this path answers only ") + allow);
     response.headers.emplace_back("Allow", allow);
     return response;
 }
@@ -218,7 +218,7 @@ HttpResponse GameServer::route(const HttpRequest& request) {
         }
         return ranking_->page();
     }
-    return text(404, "not found\n");
+    return HttpResponse::refusal(404, "no such path");
 }
 
 HttpResponse GameServer::submitLater(const HttpRequest& request) {
@@ -233,8 +233,7 @@ HttpResponse GameServer::submitLater(const HttpRequest& request) {
     }
     pending.ticket = request.ticket;
     if (!writer_->push(std::move(pending))) {
-        HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
-        busy.contentType = "application/json";
+        HttpResponse busy = HttpResponse::refusal(503, "too many submissions at once; try again");
         busy.headers.emplace_back("Retry-After", "1");
         return busy;
     }
