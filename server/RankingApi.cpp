@@ -82,13 +82,43 @@ bool anyVisible(const std::string& name) {
     return false;
 }
 
-// The body as JSON, discarded when malformed. The JSON reader keeps the last of a key given
-// twice, so that {"score":1,"score":999999} would be read as whatever a client hid behind what
-// it showed: the first key seen twice anywhere is named in *duplicated (the top-level field that
-// holds it, when it is nested deeper).
-nlohmann::json parseWithoutDuplicates(const std::string& text, std::string* duplicated) {
+// Keys the JSON text writes, at every depth: in valid JSON each colon outside a string ends one.
+size_t keysWritten(const std::string& text) {
+    size_t keys = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (inString) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '"') {
+                inString = false;
+            }
+        } else if (text[i] == '"') {
+            inString = true;
+        } else if (text[i] == ':') {
+            ++keys;
+        }
+    }
+    return keys;
+}
+
+// Keys the parsed value holds, at every depth.
+size_t keysHeld(const nlohmann::json& value) {
+    size_t keys = value.is_object() ? value.size() : 0;
+    if (value.is_structured()) {
+        for (const nlohmann::json& inner : value) {
+            keys += keysHeld(inner);
+        }
+    }
+    return keys;
+}
+
+// The top-level field of the text in which a key is given twice (the key itself at the top), or
+// empty. Slower than a plain reading, so only asked when the counts above disagree.
+std::string duplicatedField(const std::string& text) {
     std::vector<std::vector<std::string>> open;  // the keys of each object open, arrays as none
     std::string topField;
+    std::string duplicated;
     const auto watch = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         if (event == Event::object_start || event == Event::array_start) {
@@ -101,14 +131,31 @@ nlohmann::json parseWithoutDuplicates(const std::string& text, std::string* dupl
                 topField = key;
             }
             std::vector<std::string>& seen = open.back();
-            if (duplicated->empty() && std::find(seen.begin(), seen.end(), key) != seen.end()) {
-                *duplicated = topField;
+            if (duplicated.empty() && std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                duplicated = topField;
             }
             seen.push_back(key);
         }
         return true;
     };
-    return nlohmann::json::parse(text, watch, false);
+    [[maybe_unused]] const nlohmann::json value = nlohmann::json::parse(text, watch, false);
+    return duplicated;
+}
+
+// The body as JSON, discarded when malformed. The JSON reader keeps the last of a key given
+// twice, so that {"score":1,"score":999999} would be read as whatever a client hid behind what
+// it showed: the first key seen twice anywhere is named in *duplicated (the top-level field that
+// holds it, when it is nested deeper). A key given twice is the only way the text can write more
+// keys than the value holds.
+nlohmann::json parseWithoutDuplicates(const std::string& text, std::string* duplicated) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_discarded() && keysWritten(text) != keysHeld(value)) {
+        *duplicated = duplicatedField(text);
+        if (duplicated->empty()) {
+            *duplicated = "body";  // a key of no name given twice: no field to name
+        }
+    }
+    return value;
 }
 
 // The name's fault, or empty when it may stand on the board. The JSON reader has already refused

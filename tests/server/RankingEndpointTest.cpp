@@ -149,6 +149,8 @@ TEST_P(RankingEndpointTest, BadInputGets400NamingTheFieldAndChangesNothing) {
         {R"({"player":"p2","name":"B","name":"C","chara":0,"score":1})", "name"},
         {R"({"player":"p2","name":"B","chara":0,"chara":1,"score":1})", "chara"},
         {R"({"player":"p2","name":"B","chara":0,"score":1,"pad":{"a":1,"a":2}})", "pad"},
+        {R"({"player":"p2","name":"B","chara":0,"score":1,"":1,"":2})", "body"},
+        {R"({"player":"p2","name":"B:\"x\":","chara":0,"score":1,"score":2})", "score"},
         // Names that show nothing: spaces, ideographic and no-break spaces, zero-width
         // characters, joiners, a direction mark, a variation selector, the blank braille cell.
         {R"({"player":"p2","name":"   ","chara":0,"score":5})", "name"},
