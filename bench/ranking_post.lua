@@ -5,11 +5,14 @@
 local prefix = os.getenv("PLAYER_PREFIX") or "bench"
 local scattered = os.getenv("SCATTERED") == "1"
 local counter = 0
-local thread_id = 0
+-- Counted in the main state, which runs setup. Each thread's state gets its number as the global
+-- `thread_id` from thread:set; a local of that name here would shadow it, and every thread would
+-- submit the same players (most requests then unchanged resubmissions, not writes).
+local threads_set_up = 0
 
 setup = function(thread)
-  thread:set("thread_id", thread_id)
-  thread_id = thread_id + 1
+  thread:set("thread_id", threads_set_up)
+  threads_set_up = threads_set_up + 1
 end
 
 request = function()

@@ -1,6 +1,9 @@
 #include "SqliteRankingStore.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -106,10 +109,12 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
         return nullptr;
     }
     std::unique_ptr<SqliteRankingStore> store(new SqliteRankingStore(db, limits));
-    // WAL: readers never wait for the writer. NORMAL: a commit is in the log before the answer
-    // goes out, so a killed server keeps it; only a power cut can take the last commits.
+    // WAL: readers never wait for the writer. FULL: every commit's log is on the disk (fdatasync)
+    // before the commit returns, and a submission is answered only after its commit, so an
+    // answered one is kept even through a power cut. The cost is one sync per batch, not per
+    // submission: the writer takes every submission waiting into one transaction.
     // busy_timeout: several servers may share one file.
-    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=NORMAL") ||
+    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=FULL") ||
         !exec(db, "PRAGMA busy_timeout=5000")) {
         *error = message(db, "cannot set up the ranking database " + path);
         return nullptr;
@@ -119,6 +124,10 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
     }
     if (!store->prepare()) {
         *error = message(db, "cannot set up the ranking database " + path);
+        return nullptr;
+    }
+    if (path != ":memory:" && !path.empty() && !store->rememberFile(path)) {
+        *error = "cannot find the ranking database " + path + " that was opened";
         return nullptr;
     }
     if (path != ":memory:" && !path.empty() && !store->openReader(path)) {
@@ -161,6 +170,40 @@ bool SqliteRankingStore::setUpLayout(const std::string& path, std::string* error
         exec(db_, "ROLLBACK");
     }
     return ok;
+}
+
+bool SqliteRankingStore::rememberFile(const std::string& path) {
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0) {
+        return false;
+    }
+    path_ = path;
+    hasFile_ = true;
+    device_ = file.st_dev;
+    inode_ = file.st_ino;
+    return true;
+}
+
+bool SqliteRankingStore::stillTheFile(std::string* error) {
+    if (!hasFile_) {
+        return true;
+    }
+    // One stat a batch; the file's identity, not its name: a file moved over the path (a restore
+    // from a backup) has the name and none of the rows written since.
+    struct stat file {};
+    const bool same = stat(path_.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;
+    if (same) {
+        fileGone_ = false;  // moved back: writing goes on
+        return true;
+    }
+    *error = "the ranking database " + path_ +
+             " was deleted or replaced since it was opened; submissions are refused until it is back or "
+             "the server starts again";
+    if (!fileGone_) {
+        std::fprintf(stderr, "ranking store: %s\n", error->c_str());
+        fileGone_ = true;
+    }
+    return false;
 }
 
 bool SqliteRankingStore::openReader(const std::string& path) {
@@ -391,6 +434,9 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
                                    std::vector<RankingOutcome>* outcomes, std::string* error) {
     std::lock_guard<std::mutex> lock(mutex_);
     outcomes->assign(batch.size(), RankingOutcome{});
+    if (!stillTheFile(error)) {
+        return false;
+    }
     if (!step(begin_)) {
         *error = message(db_, "cannot begin the submissions");
         return false;

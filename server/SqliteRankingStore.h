@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <condition_variable>
 #include <memory>
@@ -57,6 +58,12 @@ public:
 private:
     SqliteRankingStore(sqlite3* db, const SqliteLogLimits& limits) : db_(db), limits_(limits) {}
     bool prepare();
+    // Notes which file the path names now, to be checked at every write.
+    bool rememberFile(const std::string& path);
+    // False, with *error and a log line the first time, when the path no longer names the file
+    // the store opened (deleted, or another moved over it): writes to the old one would be
+    // answered and then lost at the next start. Under mutex_.
+    bool stillTheFile(std::string* error);
     bool setUpLayout(const std::string& path, std::string* error);
     bool openReader(const std::string& path);
     bool startCheckpointer(const std::string& path);
@@ -96,6 +103,13 @@ private:
     sqlite3_stmt* boardDropAt_ = nullptr;
     BoardEdge edges_[2];     // by heroine
     int edgesVersion_ = -1;  // the file's data_version when edges_ was last right
+
+    // The file's identity at open; none for an in-memory database.
+    std::string path_;
+    bool hasFile_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool fileGone_ = false;  // said so in the log already
 
     // The checkpointer; absent for an in-memory database.
     const SqliteLogLimits limits_;
