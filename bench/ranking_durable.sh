@@ -8,6 +8,8 @@
 #
 #   bench/ranking_durable.sh BUILD_DIR [BASELINE_BUILD_DIR]
 #   ROUNDS=3 DURATION=10s CONNECTIONS=64 STORED="0 10000 100000 1000000" bench/ranking_durable.sh ...
+#   IDS="counted scattered"   the fresh players' ids: each wrk thread's counted upwards, or
+#                             scattered over the stored ones as real random ids are
 #   SERVER_CPUS=0-5 WRK_CPUS=8-11   the cores the server and wrk are pinned to (taskset)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +19,7 @@ rounds=${ROUNDS:-3}
 duration=${DURATION:-10s}
 connections=${CONNECTIONS:-64}
 stored_sizes=${STORED:-0 10000 100000 1000000}
+id_kinds=${IDS:-counted scattered}
 server_cpus=${SERVER_CPUS:-0-5}
 wrk_cpus=${WRK_CPUS:-8-11}
 for tool in wrk sqlite3 curl python3 taskset; do
@@ -83,11 +86,12 @@ SQL
 
 echo "# $(date -u +%FT%TZ), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); server on cores $server_cpus, wrk -t4 on $wrk_cpus"
 echo "# new: $build${baseline:+; baseline: $baseline}"
-printf '%-9s %-6s %9s %11s %9s %9s %10s %10s  %s\n' round build stored req/s p50 p99 requests "rows" errors
+printf '%-5s %-8s %-9s %8s %11s %9s %9s %10s %10s  %s\n' round build ids stored req/s p50 p99 requests "rows" errors
 for round in $(seq "$rounds"); do
   "$build/bench/commit_loops" "$work" 3 1 64 | sed "s/^/# round $round: /"
   order=("${builds[@]}")
   if [ $((round % 2)) -eq 0 ] && [ ${#builds[@]} -eq 2 ]; then order=("${builds[1]}" "${builds[0]}"); fi
+  for ids in $id_kinds; do
   for size in $stored_sizes; do
     for which in "${order[@]}"; do
       name=new
@@ -102,14 +106,17 @@ for round in $(seq "$rounds"); do
       fi
       start_server "$which/server/zelvoria-server" "$run/ranking.sqlite"
       before=$(rows_in "$run/ranking.sqlite")
-      out=$(taskset -c "$wrk_cpus" wrk -t4 -c"$connections" -d"$duration" --latency \
+      scattered=0
+      [ "$ids" = scattered ] && scattered=1
+      out=$(SCATTERED=$scattered taskset -c "$wrk_cpus" wrk -t4 -c"$connections" -d"$duration" --latency \
         -s "$root/bench/ranking_post.lua" "http://127.0.0.1:$port/ranking")
       stop_server
       written=$(($(rows_in "$run/ranking.sqlite") - before))
-      printf '%-9s %-6s %9s %11s %9s %9s %10s %10s  %s\n' "$round" "$name" "$size" \
+      printf '%-5s %-8s %-9s %8s %11s %9s %9s %10s %10s  %s\n' "$round" "$name" "$ids" "$size" \
         "$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")" "$(awk '$1 == "50%" {print $2}' <<< "$out")" \
         "$(awk '$1 == "99%" {print $2}' <<< "$out")" "$(awk '/requests in/ {print $1}' <<< "$out")" \
         "$written" "$(grep -E 'Non-2xx|Socket errors' <<< "$out" | tr -s ' ' | paste -sd ';' - || true)"
     done
+  done
   done
 done
