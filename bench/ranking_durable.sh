@@ -22,6 +22,9 @@ stored_sizes=${STORED:-0 10000 100000 1000000}
 id_kinds=${IDS:-counted scattered}
 server_cpus=${SERVER_CPUS:-0-5}
 wrk_cpus=${WRK_CPUS:-8-11}
+# shellcheck source=../scripts/deps.sh
+source "$root/scripts/deps.sh"
+zelvoria_install_deps
 for tool in wrk sqlite3 curl python3 taskset; do
   command -v "$tool" > /dev/null || { echo "bench/ranking_durable.sh: $tool missing" >&2; exit 1; }
 done
@@ -92,31 +95,31 @@ for round in $(seq "$rounds"); do
   order=("${builds[@]}")
   if [ $((round % 2)) -eq 0 ] && [ ${#builds[@]} -eq 2 ]; then order=("${builds[1]}" "${builds[0]}"); fi
   for ids in $id_kinds; do
-  for size in $stored_sizes; do
-    for which in "${order[@]}"; do
-      name=new
-      [ "$which" = "$build" ] || name=baseline
-      run=$work/run
-      rm -rf "$run" && mkdir "$run"
-      if [ "$size" -gt 0 ]; then
-        cp "$(template "$size")" "$run/ranking.sqlite"
-        # On the disk before the server starts, as a real server's file is: otherwise the first
-        # sync of the file in the run writes the whole copy back.
-        sync "$run/ranking.sqlite"
-      fi
-      start_server "$which/server/zelvoria-server" "$run/ranking.sqlite"
-      before=$(rows_in "$run/ranking.sqlite")
-      scattered=0
-      [ "$ids" = scattered ] && scattered=1
-      out=$(SCATTERED=$scattered taskset -c "$wrk_cpus" wrk -t4 -c"$connections" -d"$duration" --latency \
-        -s "$root/bench/ranking_post.lua" "http://127.0.0.1:$port/ranking")
-      stop_server
-      written=$(($(rows_in "$run/ranking.sqlite") - before))
-      printf '%-5s %-8s %-9s %8s %11s %9s %9s %10s %10s  %s\n' "$round" "$name" "$ids" "$size" \
-        "$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")" "$(awk '$1 == "50%" {print $2}' <<< "$out")" \
-        "$(awk '$1 == "99%" {print $2}' <<< "$out")" "$(awk '/requests in/ {print $1}' <<< "$out")" \
-        "$written" "$(grep -E 'Non-2xx|Socket errors' <<< "$out" | tr -s ' ' | paste -sd ';' - || true)"
+    for size in $stored_sizes; do
+      for which in "${order[@]}"; do
+        name=new
+        [ "$which" = "$build" ] || name=baseline
+        run=$work/run
+        rm -rf "$run" && mkdir "$run"
+        if [ "$size" -gt 0 ]; then
+          cp "$(template "$size")" "$run/ranking.sqlite"
+          # On the disk before the server starts, as a real server's file is: otherwise the first
+          # sync of the file in the run writes the whole copy back.
+          sync "$run/ranking.sqlite"
+        fi
+        start_server "$which/server/zelvoria-server" "$run/ranking.sqlite"
+        before=$(rows_in "$run/ranking.sqlite")
+        scattered=0
+        [ "$ids" = scattered ] && scattered=1
+        out=$(SCATTERED=$scattered taskset -c "$wrk_cpus" wrk -t4 -c"$connections" -d"$duration" --latency \
+          -s "$root/bench/ranking_post.lua" "http://127.0.0.1:$port/ranking")
+        stop_server
+        written=$(($(rows_in "$run/ranking.sqlite") - before))
+        printf '%-5s %-8s %-9s %8s %11s %9s %9s %10s %10s  %s\n' "$round" "$name" "$ids" "$size" \
+          "$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")" "$(awk '$1 == "50%" {print $2}' <<< "$out")" \
+          "$(awk '$1 == "99%" {print $2}' <<< "$out")" "$(awk '/requests in/ {print $1}' <<< "$out")" \
+          "$written" "$(grep -E 'Non-2xx|Socket errors' <<< "$out" | tr -s ' ' | paste -sd ';' - || true)"
+      done
     done
-  done
   done
 done
