@@ -1,9 +1,14 @@
 #include "SqliteRankingStore.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -126,6 +131,9 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
         *error = message(db, "cannot set up the ranking database " + path);
         return nullptr;
     }
+    if (path != ":memory:" && !path.empty() && limits.preparedPages > 0 && !store->prepareLog(error)) {
+        return nullptr;
+    }
     if (path != ":memory:" && !path.empty() && !store->rememberFile(path)) {
         *error = "cannot find the ranking database " + path + " that was opened";
         return nullptr;
@@ -170,6 +178,56 @@ bool SqliteRankingStore::setUpLayout(const std::string& path, std::string* error
         exec(db_, "ROLLBACK");
     }
     return ok;
+}
+
+bool SqliteRankingStore::prepareLog(std::string* error) {
+    // Under the write lock: no connection, of this process or another, appends to the log
+    // meanwhile, and the zeros go only past the file's end. A log read after a crash ends at its
+    // first frame that does not check out, which a frame of zeros never does, so the zeros are
+    // never taken for commits.
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+    sqlite3_stmt* pageSize = nullptr;
+    int64_t page = 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize) == SQLITE_ROW) {
+        page = sqlite3_column_int64(pageSize, 0);
+    }
+    sqlite3_finalize(pageSize);
+    if (log == nullptr || page <= 0 || !exec(db_, "BEGIN IMMEDIATE")) {
+        *error = message(db_, "cannot prepare the ranking database's log");
+        return false;
+    }
+    constexpr int64_t kLogHeader = 32;
+    constexpr int64_t kFrameHeader = 24;
+    const int64_t wanted = kLogHeader + static_cast<int64_t>(limits_.preparedPages) * (page + kFrameHeader);
+    std::string failure;
+    const int fd = ::open(log, O_WRONLY | O_CLOEXEC);
+    struct stat file {};
+    if (fd < 0 || fstat(fd, &file) != 0) {
+        failure = std::strerror(errno);
+    } else {
+        const std::vector<char> zeros(1 << 20, 0);
+        for (int64_t at = file.st_size; failure.empty() && at < wanted;) {
+            const size_t amount = static_cast<size_t>(std::min<int64_t>(wanted - at, zeros.size()));
+            const ssize_t written = pwrite(fd, zeros.data(), amount, at);
+            if (written <= 0) {
+                failure = std::strerror(errno);
+            }
+            at += written > 0 ? written : 0;
+        }
+        if (failure.empty() && file.st_size < wanted && fdatasync(fd) != 0) {
+            failure = std::strerror(errno);
+        }
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    exec(db_, "ROLLBACK");
+    if (!failure.empty()) {
+        *error = "cannot prepare the ranking database's log " + std::string(log) + ": " + failure;
+        return false;
+    }
+    return true;
 }
 
 bool SqliteRankingStore::rememberFile(const std::string& path) {

@@ -32,6 +32,12 @@ struct SqliteLogLimits {
     int restartSlackPages = 300;      // left for the writer to copy at a restart, at most
     int writerRestartPages = 131072;  // a checkpointer this far behind is stopped, and the
                                       // writer copies and restarts
+    // The log's file written full of zeros up to this many pages when the store opens (0: none),
+    // so that the commits rewrite it rather than make it grow: the sync of a file that grew
+    // writes its size too (an inode write on ext4), twice the work of a rewrite. The stand-alone
+    // server prepares restartPages (some 270 MB); an embedded board, which takes few writes,
+    // prepares nothing.
+    int preparedPages = 0;
 };
 
 // The boards in one SQLite file in WAL mode. Two connections, each behind its own lock: one writes
@@ -67,6 +73,8 @@ private:
     bool setUpLayout(const std::string& path, std::string* error);
     bool openReader(const std::string& path);
     bool startCheckpointer(const std::string& path);
+    // Writes zeros past the log's end up to limits_.preparedPages; false with *error.
+    bool prepareLog(std::string* error);
     void checkpointLoop();
     // sqlite3_wal_hook: after each commit of the writing connection, with the log's pages.
     static int walCommitted(void* store, sqlite3* db, const char* name, int pages);

@@ -122,3 +122,59 @@ TEST(DurableSubmissions, EachBatchIsSyncedOnceBeforeItReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+int64_t sizeOf(const std::string& path) {
+    std::error_code failure;
+    const auto size = std::filesystem::file_size(path, failure);
+    return failure ? -1 : static_cast<int64_t>(size);
+}
+
+// A log prepared full of zeros at open is rewritten by the commits, not grown; and the files as a
+// crash would leave them (copied while the store is open) read back every answered row, the zeros
+// past the last commit taken for nothing.
+TEST(DurableSubmissions, APreparedLogIsRewrittenAndReadsBackAfterACrash) {
+    const std::string folder = freshTestFolder("prepared_log");
+    const std::string path = folder + "/ranking.sqlite";
+    SqliteLogLimits limits;
+    limits.preparedPages = 2000;
+    const int64_t prepared = 32 + 2000 * (4096 + 24);
+    {
+        std::string error;
+        auto store = SqliteRankingStore::open(path, &error, limits);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(sizeOf(path + "-wal"), prepared);
+        for (int batchIndex = 0; batchIndex < 20; ++batchIndex) {
+            std::vector<RankingSubmission> batch;
+            for (int i = 0; i < 50; ++i) {
+                batch.push_back({"p" + std::to_string(batchIndex * 50 + i), "Aki", i % 2, batchIndex * 50 + i,
+                                 "2026-01-01T00:00:00Z"});
+            }
+            std::vector<RankingOutcome> outcomes;
+            ASSERT_TRUE(store->submitAll(batch, &outcomes, &error)) << error;
+        }
+        EXPECT_EQ(sizeOf(path + "-wal"), prepared) << "the commits went past the prepared log";
+        for (const char* suffix : {"", "-wal"}) {
+            std::filesystem::copy_file(path + suffix, folder + "/crashed.sqlite" + suffix);
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "/crashed.sqlite").c_str(), &db), SQLITE_OK);
+    const auto value = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::string text;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return text;
+    };
+    EXPECT_EQ(value("SELECT count(*) FROM ranking"), "1000");
+    EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
+    sqlite3_close(db);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
