@@ -15,6 +15,16 @@
 #include "SqliteRankingStore.h"
 #include "TestFolder.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The PostgreSQL client (libpq under libpqxx 6.4) keeps the error result of a statement whose
+// session the database ended while it ran, and never frees it: 2 KiB once per such connection,
+// which ABatchWhoseConnectionBreaksBeforeItsCommitGoesAgainOnAFreshOne makes on purpose. The
+// store drops that connection; what the library keeps of it is the library's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:PQmakeEmptyPGresult\n";
+}
+#endif
+
 namespace {
 
 RankingSubmission row(const std::string& player, const std::string& name, int64_t score) {
