@@ -195,7 +195,7 @@ bool SqliteRankingStore::prepareLog(std::string* error) {
     sqlite3_finalize(pageSize);
     if (log == nullptr || page <= 0 || !exec(db_, "BEGIN IMMEDIATE")) {
         *error = message(db_, "cannot prepare the ranking database's log");
-        return false;
+        return false;  // the file cannot be read or written at all
     }
     constexpr int64_t kLogHeader = 32;
     constexpr int64_t kFrameHeader = 24;
@@ -218,14 +218,18 @@ bool SqliteRankingStore::prepareLog(std::string* error) {
         if (failure.empty() && file.st_size < wanted && fdatasync(fd) != 0) {
             failure = std::strerror(errno);
         }
+        if (!failure.empty() && ftruncate(fd, file.st_size) != 0) {
+            failure += "; and the zeros written could not be taken back";
+        }
     }
     if (fd >= 0) {
         close(fd);
     }
     exec(db_, "ROLLBACK");
+    // A disk without room for it does not keep the server from starting: the log grows instead.
     if (!failure.empty()) {
-        *error = "cannot prepare the ranking database's log " + std::string(log) + ": " + failure;
-        return false;
+        std::fprintf(stderr, "ranking store: cannot prepare the log %s (%s); commits will make it grow\n",
+                     log, failure.c_str());
     }
     return true;
 }

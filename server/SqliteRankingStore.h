@@ -73,7 +73,9 @@ private:
     bool setUpLayout(const std::string& path, std::string* error);
     bool openReader(const std::string& path);
     bool startCheckpointer(const std::string& path);
-    // Writes zeros past the log's end up to limits_.preparedPages; false with *error.
+    // Writes zeros past the log's end up to limits_.preparedPages; where there is no room for
+    // them, says so and leaves the log as it was. False, with *error, when the database cannot
+    // take its write lock.
     bool prepareLog(std::string* error);
     void checkpointLoop();
     // sqlite3_wal_hook: after each commit of the writing connection, with the log's pages.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cstring>
@@ -174,6 +177,36 @@ TEST(DurableSubmissions, APreparedLogIsRewrittenAndReadsBackAfterACrash) {
     EXPECT_EQ(value("SELECT count(*) FROM ranking"), "1000");
     EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
     sqlite3_close(db);
+    std::filesystem::remove_all(folder);
+}
+
+// A disk without room for the prepared log does not keep the store from opening: it says so once,
+// gives back the zeros it wrote, and the commits grow the log as before.
+TEST(DurableSubmissions, NoRoomForAPreparedLogLeavesTheLogAsItWas) {
+    const std::string folder = freshTestFolder("no_room_log");
+    const std::string path = folder + "/ranking.sqlite";
+    SqliteLogLimits limits;
+    limits.preparedPages = 4000;  // some 16 MB, past the limit set below
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit small = saved;
+    small.rlim_cur = 4 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    std::string error;
+    auto store = SqliteRankingStore::open(path, &error, limits);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store) << error;
+    EXPECT_NE(log.find("cannot prepare the log"), std::string::npos) << log;
+    EXPECT_LT(sizeOf(path + "-wal"), 1 << 20) << "the zeros were not given back";
+    if (store) {
+        int64_t best = 0;
+        EXPECT_TRUE(store->submit({"p1", "Aki", 0, 10, "2026-01-01T00:00:00Z"}, &best, &error)) << error;
+    }
+    store.reset();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
     std::filesystem::remove_all(folder);
 }
 
