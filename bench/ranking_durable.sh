@@ -83,6 +83,8 @@ PRAGMA wal_checkpoint(TRUNCATE);
 SQL
     start_server "$build/server/zelvoria-server" "$file"
     stop_server
+    # Written back now, not by the kernel during the next measured run.
+    sync "$file"
   fi
   echo "$file"
 }
