@@ -7,17 +7,21 @@
 #   DURATION=10s CONNECTIONS=64 THREADS=4 bench/server.sh
 #   POSTGRES=1 bench/server.sh       also the boards in PostgreSQL: one server, then two on one
 #                                    database (a server of its own, default settings, loopback)
+#   SERVER_CPUS=0-5 WRK_CPUS=8-11    the cores the servers and wrk are pinned to (taskset), so that
+#                                    the load does not take the measured server's cores
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
 duration=${DURATION:-10s}
 connections=${CONNECTIONS:-64}
 threads=${THREADS:-4}
+server_cpus=${SERVER_CPUS:-0-5}
+wrk_cpus=${WRK_CPUS:-8-11}
 
 # shellcheck source=../scripts/deps.sh
 source "$root/scripts/deps.sh"
 zelvoria_install_deps
-for tool in wrk nginx python3 curl; do
+for tool in wrk nginx python3 curl sqlite3 taskset; do
   command -v "$tool" > /dev/null || { command -v "/usr/sbin/$tool" > /dev/null || { echo "bench/server.sh: $tool missing" >&2; exit 1; }; }
 done
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -51,7 +55,7 @@ wait_for() {
 }
 
 ours=$(free_port)
-"$server_bin" --port "$ours" --db "$work/ranking.sqlite" --rate-limit 0 --verify off > "$work/server.log" 2>&1 &
+taskset -c "$server_cpus" "$server_bin" --port "$ours" --db "$work/ranking.sqlite" --rate-limit 0 --verify off > "$work/server.log" 2>&1 &
 pids+=($!)
 wait_for "http://127.0.0.1:$ours/zelvo/unixtime.php"
 for i in $(seq 1 50); do
@@ -84,7 +88,7 @@ http {
   }
 }
 CONF
-"$nginx_bin" -c "$work/nginx/nginx.conf" -p "$work/nginx" 2> "$work/nginx/start.log" &
+taskset -c "$server_cpus" "$nginx_bin" -c "$work/nginx/nginx.conf" -p "$work/nginx" 2> "$work/nginx/start.log" &
 pids+=($!)
 wait_for "http://127.0.0.1:$theirs/zelvo/unixtime.php"
 
@@ -93,7 +97,7 @@ run() {  # NAME CONNECTIONS URL [wrk args...]
   local name=$1 conns=$2 url=$3
   shift 3
   local out
-  out=$(wrk -t"$threads" -c"$conns" -d"$duration" --latency "$@" "$url")
+  out=$(taskset -c "$wrk_cpus" wrk -t"$threads" -c"$conns" -d"$duration" --latency "$@" "$url")
   local rps p99 errors
   rps=$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")
   p99=$(awk '$1 == "99%" {print $2}' <<< "$out")
@@ -102,17 +106,23 @@ run() {  # NAME CONNECTIONS URL [wrk args...]
   echo "${results[-1]}"
 }
 
-echo "wrk -t$threads -d$duration --latency; $(nproc) cores"
+echo "wrk -t$threads -d$duration --latency; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); servers on cores $server_cpus, wrk on $wrk_cpus"
 printf '%-34s %6s %12s %10s\n' "target" "conns" "req/s" "p99"
 run "zelvoria GET /zelvo/unixtime.php" "$connections" "http://127.0.0.1:$ours/zelvo/unixtime.php"
 run "nginx    GET /zelvo/unixtime.php" "$connections" "http://127.0.0.1:$theirs/zelvo/unixtime.php"
 run "zelvoria GET /zelvo/date.php" "$connections" "http://127.0.0.1:$ours/zelvo/date.php"
 run "nginx    GET /zelvo/date.php" "$connections" "http://127.0.0.1:$theirs/zelvo/date.php"
 run "zelvoria GET /ranking?chara=0" 100 "http://127.0.0.1:$ours/ranking?chara=0&limit=10"
+# Each POST run's rows are counted in the file: a fresh player a request, every one a write.
+rows() { sqlite3 "$work/ranking.sqlite" "SELECT count(*) FROM ranking"; }
+before=$(rows)
 run "zelvoria POST /ranking" 100 "http://127.0.0.1:$ours/ranking" -s "$root/bench/ranking_post.lua"
+echo "  rows written: $(($(rows) - before))"
 # The players' real ids are random: each fresh row then lands on a page of its own.
+before=$(rows)
 PLAYER_PREFIX=scattered SCATTERED=1 run "zelvoria POST /ranking, scattered ids" 100 \
   "http://127.0.0.1:$ours/ranking" -s "$root/bench/ranking_post.lua"
+echo "  rows written: $(($(rows) - before))"
 
 # The boards in PostgreSQL: a database of its own with its default settings (every commit waits for
 # its fsync), one server on it, then two at once with half the clients each.
@@ -132,11 +142,11 @@ if [ "${POSTGRES:-0}" = 1 ]; then
   pg_stop=("${as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop)
   pg_url=postgresql://zelvoria@127.0.0.1:$pg_port/postgres
   pg_one=$(free_port)
-  "$server_bin" --port "$pg_one" --db "$pg_url" --rate-limit 0 --verify off > "$work/pg_one.log" 2>&1 &
+  taskset -c "$server_cpus" "$server_bin" --port "$pg_one" --db "$pg_url" --rate-limit 0 --verify off > "$work/pg_one.log" 2>&1 &
   pids+=($!)
   wait_for "http://127.0.0.1:$pg_one/zelvo/unixtime.php"
   pg_two=$(free_port)
-  "$server_bin" --port "$pg_two" --db "$pg_url" --rate-limit 0 --verify off > "$work/pg_two.log" 2>&1 &
+  taskset -c "$server_cpus" "$server_bin" --port "$pg_two" --db "$pg_url" --rate-limit 0 --verify off > "$work/pg_two.log" 2>&1 &
   pids+=($!)
   wait_for "http://127.0.0.1:$pg_two/zelvo/unixtime.php"
   run "zelvoria+pg GET /ranking?chara=0" 100 "http://127.0.0.1:$pg_one/ranking?chara=0&limit=10"

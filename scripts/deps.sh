@@ -12,7 +12,7 @@ ZELVORIA_PACKAGES=(
   sox lame espeak-ng
   xvfb xauth xfonts-base x11-utils xdotool clang-format valgrind
   clang libclang-rt-dev
-  postgresql chromium wrk nginx-light
+  postgresql chromium wrk nginx-light sqlite3
 )
 
 zelvoria_install_deps() {

@@ -1,6 +1,10 @@
 #include "PostgresRankingStore.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <numeric>
@@ -25,7 +29,29 @@ constexpr const char* kTop =
 }  // namespace
 
 struct PostgresRankingStore::Connection {
-    explicit Connection(const std::string& url) : link(url) { link.prepare("upsert", kUpsert); }
+    explicit Connection(const std::string& url) : link(url) {
+        link.prepare("upsert", kUpsert);
+        // A submission is answered once its commit returns, so the commit must be on the
+        // database's disk by then: a database (or user) whose default is not to wait would lose
+        // answered submissions at a crash of its server. A stronger setting is left as it is.
+        pqxx::nontransaction session(link);
+        if (session.exec("SHOW synchronous_commit")[0][0].as<std::string>() == "off") {
+            session.exec("SET synchronous_commit TO on");
+        }
+    }
+
+    // Whether the server has gone from this idle connection: it is closed, or the server has
+    // closed its end or sent something unasked (a server shutting down or restarting tells each
+    // connection so, then closes it). Nothing is pending on an idle connection of ours, so any
+    // byte to read means the connection is over. One poll, no round trip.
+    bool gone() const {
+        if (!link.is_open() || link.sock() < 0) {
+            return true;
+        }
+        pollfd socket{link.sock(), POLLIN | POLLRDHUP, 0};
+        return poll(&socket, 1, 0) != 0;
+    }
+
     pqxx::connection link;
 };
 
@@ -40,7 +66,14 @@ std::unique_ptr<PostgresRankingStore> PostgresRankingStore::open(const std::stri
         // Two servers starting at once may both create the table; the lock makes one wait.
         work.exec("SELECT pg_advisory_xact_lock(7263)");
         work.exec(kSchema);
+        const bool synced = work.exec("SHOW fsync")[0][0].as<std::string>() != "off";
         work.commit();
+        if (!synced) {
+            std::fprintf(
+                stderr,
+                "zelvoria-server: the PostgreSQL server runs with fsync=off: a crash of its machine can "
+                "lose submissions that were answered\n");
+        }
     } catch (const std::exception& failure) {
         *error = std::string("cannot set up the ranking table: ") + failure.what();
         return nullptr;
@@ -54,16 +87,27 @@ PostgresRankingStore::PostgresRankingStore(std::string url) : url_(std::move(url
 PostgresRankingStore::~PostgresRankingStore() = default;
 
 std::unique_ptr<PostgresRankingStore::Connection> PostgresRankingStore::take(std::string* error) {
+    std::unique_ptr<Connection> connection;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         returned_.wait(lock, [this] { return !idle_.empty() || open_ < kConnections; });
-        if (!idle_.empty()) {
-            std::unique_ptr<Connection> connection = std::move(idle_.back());
+        if (idle_.empty()) {
+            ++open_;  // the new connection's place, held while it opens
+        } else {
+            connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
         }
-        ++open_;
     }
+    if (connection && !connection->gone()) {
+        return connection;
+    }
+    // None idle, or the idle one's server has gone (restarted, say): a fresh one in its place.
+    return reopen(std::move(connection), error);
+}
+
+std::unique_ptr<PostgresRankingStore::Connection> PostgresRankingStore::reopen(
+    std::unique_ptr<Connection> old, std::string* error) {
+    old.reset();  // closed before the new one opens: the pool never holds more than its size
     try {
         return std::make_unique<Connection>(url_);
     } catch (const std::exception& failure) {
@@ -90,13 +134,11 @@ void PostgresRankingStore::giveBack(std::unique_ptr<Connection> connection) {
     returned_.notify_one();
 }
 
-bool PostgresRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
-                                     std::vector<RankingOutcome>* outcomes, std::string* error) {
+PostgresRankingStore::Attempt PostgresRankingStore::submitOnce(Connection& connection,
+                                                               const std::vector<RankingSubmission>& batch,
+                                                               std::vector<RankingOutcome>* outcomes,
+                                                               std::string* error) {
     outcomes->assign(batch.size(), RankingOutcome{});
-    std::unique_ptr<Connection> connection = take(error);
-    if (!connection) {
-        return false;
-    }
     // Rows go in the order of their keys, a player's own rows in the order they came: batches
     // committing at once on several connections (or servers) then lock rows in one order and
     // cannot deadlock each other.
@@ -105,35 +147,62 @@ bool PostgresRankingStore::submitAll(const std::vector<RankingSubmission>& batch
     std::stable_sort(order.begin(), order.end(), [&batch](size_t a, size_t b) {
         return std::tie(batch[a].player, batch[a].chara) < std::tie(batch[b].player, batch[b].chara);
     });
-    bool ok = false;
-    bool rowFailed = false;
+    bool committing = false;
     try {
-        pqxx::work work(connection->link);
+        pqxx::work work(connection.link);
         for (const size_t i : order) {
             const RankingSubmission& row = batch[i];
             pqxx::result result;
             try {
                 result = work.exec_prepared("upsert", row.player, row.chara, row.name, row.score, row.date);
-            } catch (const pqxx::sql_error&) {
-                rowFailed = true;  // the database refused this row: the transaction is lost
-                throw;
+            } catch (const pqxx::sql_error& failure) {
+                *error = std::string("cannot store the submissions: ") + failure.what();
+                outcomes->assign(batch.size(), RankingOutcome{});
+                // A server that ends the session (a shutdown, an administrator's command) fails the
+                // statement too; then the connection is gone, not the row. Otherwise the database
+                // refused this row, and the transaction is lost.
+                return connection.gone() ? Attempt::broken : Attempt::rowRefused;
             }
             (*outcomes)[i] = RankingOutcome{true, result[0][0].as<int64_t>()};
         }
+        committing = true;
         work.commit();
-        ok = true;
+        return Attempt::committed;
     } catch (const std::exception& failure) {
         *error = std::string("cannot store the submissions: ") + failure.what();
         outcomes->assign(batch.size(), RankingOutcome{});
+        // Broken before the commit was asked for: nothing of the batch is stored, and it may go
+        // again. A commit that failed or whose fate is unknown is not tried again.
+        const bool broken =
+            dynamic_cast<const pqxx::broken_connection*>(&failure) != nullptr || connection.gone();
+        return broken && !committing ? Attempt::broken : Attempt::failed;
     }
-    // A connection that broke, or a commit that failed (or whose fate is unknown), fails the whole
-    // batch; only a row the database refused makes the others try again, each on its own.
-    if (!ok && rowFailed && connection->link.is_open()) {
+}
+
+bool PostgresRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
+                                     std::vector<RankingOutcome>* outcomes, std::string* error) {
+    outcomes->assign(batch.size(), RankingOutcome{});
+    std::unique_ptr<Connection> connection = take(error);
+    if (!connection) {
+        return false;
+    }
+    Attempt attempt = submitOnce(*connection, batch, outcomes, error);
+    if (attempt == Attempt::broken) {
+        // The database went away under this connection (a restart, a network cut) since it was
+        // last used: once more on a fresh one, which fails at once if the database is still away.
+        connection = reopen(std::move(connection), error);
+        if (!connection) {
+            return false;
+        }
+        attempt = submitOnce(*connection, batch, outcomes, error);
+    }
+    // Only a row the database refused makes the others try again, each on its own.
+    if (attempt == Attempt::rowRefused && connection->link.is_open()) {
         submitEachAlone(*connection, batch, outcomes);
-        ok = true;
+        attempt = Attempt::committed;
     }
     giveBack(std::move(connection));
-    return ok;
+    return attempt == Attempt::committed;
 }
 
 void PostgresRankingStore::submitEachAlone(Connection& connection,
@@ -159,24 +228,36 @@ bool PostgresRankingStore::top(int chara, int limit, std::vector<RankingEntry>* 
     if (!connection) {
         return false;
     }
-    bool ok = true;
-    try {
-        pqxx::read_transaction work(connection->link);
-        const pqxx::result rows = work.exec_params(kTop, chara, limit);
-        for (const auto& row : rows) {
-            RankingEntry entry;
-            entry.name = row[0].as<std::string>();
-            entry.score = row[1].as<int64_t>();
-            entry.date = row[2].as<std::string>();
-            entry.player = row[3].as<std::string>();
-            const bool tie = !entries->empty() && entries->back().score == entry.score;
-            entry.rank = tie ? entries->back().rank : static_cast<int>(entries->size()) + 1;
-            entries->push_back(std::move(entry));
+    bool ok = false;
+    for (int attempt = 0; attempt < 2 && connection && !ok; ++attempt) {
+        try {
+            pqxx::read_transaction work(connection->link);
+            const pqxx::result rows = work.exec_params(kTop, chara, limit);
+            for (const auto& row : rows) {
+                RankingEntry entry;
+                entry.name = row[0].as<std::string>();
+                entry.score = row[1].as<int64_t>();
+                entry.date = row[2].as<std::string>();
+                entry.player = row[3].as<std::string>();
+                const bool tie = !entries->empty() && entries->back().score == entry.score;
+                entry.rank = tie ? entries->back().rank : static_cast<int>(entries->size()) + 1;
+                entries->push_back(std::move(entry));
+            }
+            ok = true;
+        } catch (const pqxx::broken_connection& failure) {
+            *error = std::string("cannot read the board: ") + failure.what();
+            entries->clear();
+            if (attempt == 0) {
+                connection = reopen(std::move(connection), error);  // a read goes again at no risk
+            }
+        } catch (const std::exception& failure) {
+            *error = std::string("cannot read the board: ") + failure.what();
+            entries->clear();
+            break;
         }
-    } catch (const std::exception& failure) {
-        *error = std::string("cannot read the board: ") + failure.what();
-        ok = false;
     }
-    giveBack(std::move(connection));
+    if (connection) {
+        giveBack(std::move(connection));
+    }
     return ok;
 }

@@ -2,12 +2,17 @@
 
 #include "PostgresRankingStore.h"
 #include "PostgresReplayStore.h"
+#include "SqliteRankingStore.h"
 
 std::unique_ptr<RankingStore> RankingStoreFactory::open(const std::string& where, std::string* error) {
     if (RankingStore::isPostgresUrl(where)) {
         return PostgresRankingStore::open(where, error);
     }
-    return RankingStore::open(where, error);
+    // A stand-alone server's board takes submissions in floods: its log is prepared at its full
+    // size, so that a commit's sync rewrites it.
+    SqliteLogLimits limits;
+    limits.preparedPages = limits.restartPages;
+    return SqliteRankingStore::open(where, error, limits);
 }
 
 std::unique_ptr<ReplayStore> RankingStoreFactory::openReplays(const std::string& where, std::string* error) {

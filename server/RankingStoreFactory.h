@@ -7,8 +7,8 @@
 #include "ReplayStore.h"
 
 // Opens the boards wherever they are: a "postgresql://..." (or "postgres://...") URI opens
-// PostgreSQL, anything else goes to RankingStore::open (SQLite). In a library of its own, with
-// the PostgreSQL store, so that only what links it loads libpqxx and libpq.
+// PostgreSQL, anything else SQLite with its log prepared at full size (SqliteLogLimits). In a
+// library of its own, with the PostgreSQL store, so that only what links it loads libpqxx and libpq.
 class RankingStoreFactory {
 public:
     // Null with a message in *error.

@@ -1,6 +1,14 @@
 #include "SqliteRankingStore.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -107,10 +115,12 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
         return nullptr;
     }
     std::unique_ptr<SqliteRankingStore> store(new SqliteRankingStore(db, limits));
-    // WAL: readers never wait for the writer. NORMAL: a commit is in the log before the answer
-    // goes out, so a killed server keeps it; only a power cut can take the last commits.
+    // WAL: readers never wait for the writer. FULL: every commit's log is on the disk (fdatasync)
+    // before the commit returns, and a submission is answered only after its commit, so an
+    // answered one is kept even through a power cut. The cost is one sync per batch, not per
+    // submission: the writer takes every submission waiting into one transaction.
     // busy_timeout: several servers may share one file.
-    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=NORMAL") ||
+    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=FULL") ||
         !exec(db, "PRAGMA busy_timeout=5000")) {
         *error = message(db, "cannot set up the ranking database " + path);
         return nullptr;
@@ -120,6 +130,13 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
     }
     if (!store->prepare()) {
         *error = message(db, "cannot set up the ranking database " + path);
+        return nullptr;
+    }
+    if (path != ":memory:" && !path.empty() && limits.preparedPages > 0 && !store->prepareLog(error)) {
+        return nullptr;
+    }
+    if (path != ":memory:" && !path.empty() && !store->rememberFile(path)) {
+        *error = "cannot find the ranking database " + path + " that was opened";
         return nullptr;
     }
     if (path != ":memory:" && !path.empty() && !store->openReader(path)) {
@@ -162,6 +179,94 @@ bool SqliteRankingStore::setUpLayout(const std::string& path, std::string* error
         exec(db_, "ROLLBACK");
     }
     return ok;
+}
+
+bool SqliteRankingStore::prepareLog(std::string* error) {
+    // Under the write lock: no connection, of this process or another, appends to the log
+    // meanwhile, and the zeros go only past the file's end. A log read after a crash ends at its
+    // first frame that does not check out, which a frame of zeros never does, so the zeros are
+    // never taken for commits.
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+    sqlite3_stmt* pageSize = nullptr;
+    int64_t page = 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize) == SQLITE_ROW) {
+        page = sqlite3_column_int64(pageSize, 0);
+    }
+    sqlite3_finalize(pageSize);
+    if (log == nullptr || page <= 0 || !exec(db_, "BEGIN IMMEDIATE")) {
+        *error = message(db_, "cannot prepare the ranking database's log");
+        return false;  // the file cannot be read or written at all
+    }
+    constexpr int64_t kLogHeader = 32;
+    constexpr int64_t kFrameHeader = 24;
+    const int64_t wanted = kLogHeader + static_cast<int64_t>(limits_.preparedPages) * (page + kFrameHeader);
+    std::string failure;
+    const int fd = ::open(log, O_WRONLY | O_CLOEXEC);
+    struct stat file {};
+    if (fd < 0 || fstat(fd, &file) != 0) {
+        failure = std::strerror(errno);
+    } else {
+        const std::vector<char> zeros(1 << 20, 0);
+        for (int64_t at = file.st_size; failure.empty() && at < wanted;) {
+            const size_t amount = static_cast<size_t>(std::min<int64_t>(wanted - at, zeros.size()));
+            const ssize_t written = pwrite(fd, zeros.data(), amount, at);
+            if (written <= 0) {
+                failure = std::strerror(errno);
+            }
+            at += written > 0 ? written : 0;
+        }
+        if (failure.empty() && file.st_size < wanted && fdatasync(fd) != 0) {
+            failure = std::strerror(errno);
+        }
+        if (!failure.empty() && ftruncate(fd, file.st_size) != 0) {
+            failure += "; and the zeros written could not be taken back";
+        }
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    exec(db_, "ROLLBACK");
+    // A disk without room for it does not keep the server from starting: the log grows instead.
+    if (!failure.empty()) {
+        std::fprintf(stderr, "ranking store: cannot prepare the log %s (%s); commits will make it grow\n",
+                     log, failure.c_str());
+    }
+    return true;
+}
+
+bool SqliteRankingStore::rememberFile(const std::string& path) {
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0) {
+        return false;
+    }
+    path_ = path;
+    hasFile_ = true;
+    device_ = file.st_dev;
+    inode_ = file.st_ino;
+    return true;
+}
+
+bool SqliteRankingStore::stillTheFile(std::string* error) {
+    if (!hasFile_) {
+        return true;
+    }
+    // One stat a batch; the file's identity, not its name: a file moved over the path (a restore
+    // from a backup) has the name and none of the rows written since.
+    struct stat file {};
+    const bool same = stat(path_.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;
+    if (same) {
+        fileGone_ = false;  // moved back: writing goes on
+        return true;
+    }
+    *error = "the ranking database " + path_ +
+             " was deleted or replaced since it was opened; submissions are refused until it is back or "
+             "the server starts again";
+    if (!fileGone_) {
+        std::fprintf(stderr, "ranking store: %s\n", error->c_str());
+        fileGone_ = true;
+    }
+    return false;
 }
 
 bool SqliteRankingStore::openReader(const std::string& path) {
@@ -392,6 +497,9 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
                                    std::vector<RankingOutcome>* outcomes, std::string* error) {
     std::lock_guard<std::mutex> lock(mutex_);
     outcomes->assign(batch.size(), RankingOutcome{});
+    if (!stillTheFile(error)) {
+        return false;
+    }
     if (!step(begin_)) {
         *error = message(db_, "cannot begin the submissions");
         return false;

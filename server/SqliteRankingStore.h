@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <condition_variable>
 #include <memory>
@@ -31,6 +32,12 @@ struct SqliteLogLimits {
     int restartSlackPages = 300;      // left for the writer to copy at a restart, at most
     int writerRestartPages = 131072;  // a checkpointer this far behind is stopped, and the
                                       // writer copies and restarts
+    // The log's file written full of zeros up to this many pages when the store opens (0: none),
+    // so that the commits rewrite it rather than make it grow: the sync of a file that grew
+    // writes its size too (an inode write on ext4), twice the work of a rewrite. The stand-alone
+    // server prepares restartPages (some 270 MB); an embedded board, which takes few writes,
+    // prepares nothing.
+    int preparedPages = 0;
 };
 
 // The boards in one SQLite file in WAL mode. Two connections, each behind its own lock: one writes
@@ -57,9 +64,19 @@ public:
 private:
     SqliteRankingStore(sqlite3* db, const SqliteLogLimits& limits) : db_(db), limits_(limits) {}
     bool prepare();
+    // Notes which file the path names now, to be checked at every write.
+    bool rememberFile(const std::string& path);
+    // False, with *error and a log line the first time, when the path no longer names the file
+    // the store opened (deleted, or another moved over it): writes to the old one would be
+    // answered and then lost at the next start. Under mutex_.
+    bool stillTheFile(std::string* error);
     bool setUpLayout(const std::string& path, std::string* error);
     bool openReader(const std::string& path);
     bool startCheckpointer(const std::string& path);
+    // Writes zeros past the log's end up to limits_.preparedPages; where there is no room for
+    // them, says so and leaves the log as it was. False, with *error, when the database cannot
+    // take its write lock.
+    bool prepareLog(std::string* error);
     void checkpointLoop();
     // sqlite3_wal_hook: after each commit of the writing connection, with the log's pages.
     static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
@@ -96,6 +113,13 @@ private:
     sqlite3_stmt* boardDropAt_ = nullptr;
     BoardEdge edges_[2];     // by heroine
     int edgesVersion_ = -1;  // the file's data_version when edges_ was last right
+
+    // The file's identity at open; none for an in-memory database.
+    std::string path_;
+    bool hasFile_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool fileGone_ = false;  // said so in the log already
 
     // The checkpointer; absent for an in-memory database.
     const SqliteLogLimits limits_;

@@ -64,6 +64,36 @@ public:
         return true;
     }
 
+    // Stops the server as an administrator would (each connection is told, then closed) and
+    // starts it again on the same port; false with *error.
+    bool restart(std::string* error) {
+        const std::string log = folder_ + "/setup.log";
+        const std::string command = asUser_ + binaries() + "/pg_ctl -D " + folder_ + "/data -l " + folder_ +
+                                    "/server.log -m fast -w -t 30 restart >> " + log + " 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            *error = "PostgreSQL did not restart:\n" + text.str();
+            return false;
+        }
+        return true;
+    }
+
+    // The first value that a query gives, as psql prints it; empty when it fails.
+    std::string value(const std::string& sql) const {
+        const std::string log = folder_ + "/value.txt";
+        const std::string command =
+            binaries() + "/psql -Atq -d " + url() + " -c \"" + sql + "\" > " + log + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            return {};
+        }
+        std::ifstream in(log);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
+
     std::string url() const {
         return "postgresql://zelvoria@127.0.0.1:" + std::to_string(port_) + "/postgres";
     }
