@@ -145,6 +145,7 @@ bool SimSession::start(std::string* error) {
         return false;
     }
     setServerBaseUrl(server_.baseUrl());
+    setRequestStarter([this] { server_.serve(); });
     setRequestObserver([this](const std::string& url, bool ok) {
         // The port is a different free one in every run: the path alone keeps logs comparable.
         std::string shown = url;
@@ -164,6 +165,7 @@ void SimSession::finish() {
     }
     started_ = false;
     setRequestObserver(nullptr);
+    setRequestStarter(nullptr);
     server_.stop();
     renderer_.reset();
     director()->textureCache().setDecodeOnFirstDraw(false);
