@@ -143,6 +143,13 @@ void GameServer::stop() {
     listener_.reset();
 }
 
+void GameServer::serve() {
+    std::lock_guard<std::mutex> lifecycle(listenerMutex_);
+    if (listener_) {
+        listener_->serve();
+    }
+}
+
 bool GameServer::setListening(bool listening) {
     std::lock_guard<std::mutex> lifecycle(listenerMutex_);
     if (!listening) {

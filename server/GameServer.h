@@ -58,6 +58,9 @@ public:
     bool start(std::string* error);
     // Stops answering and waits for the server's threads; a request held by setSilent gets 503.
     void stop();
+    // With `limits.loopsOnDemand`, starts answering what the bound port has queued and will
+    // take; otherwise nothing to do.
+    void serve();
 
     // The bound port (the real one when 0 was asked for); 0 before start.
     int port() const;

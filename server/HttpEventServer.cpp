@@ -79,10 +79,25 @@ bool HttpEventServer::start(const std::string& bind, int port, std::string* erro
         }
         loops_.push_back(std::move(loop));
     }
+    if (!limits_.loopsOnDemand) {
+        startLoops();
+    }
+    return true;
+}
+
+void HttpEventServer::serve() {
+    std::lock_guard<std::mutex> lock(loopsMutex_);
+    startLoops();
+}
+
+void HttpEventServer::startLoops() {
+    if (serving_) {
+        return;
+    }
+    serving_ = true;
     for (auto& loop : loops_) {
         loop->start();
     }
-    return true;
 }
 
 void HttpEventServer::stop() {
@@ -94,6 +109,7 @@ void HttpEventServer::stop() {
         loop->join();
     }
     loops_.clear();
+    serving_ = false;
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         listenFd_ = -1;

@@ -26,6 +26,10 @@ public:
         size_t maxHeadBytes = 8192;
         size_t maxBodyBytes = 64 * 1024;
         int threads = 0;  // loop threads; 0: up to four, one per core
+        // The loops' threads wait for serve(): a process that may never be asked anything (the
+        // headless runner's own server) binds its port without paying for threads it may not
+        // need. Connections made before serve() wait in the listen queue.
+        bool loopsOnDemand = false;
     };
 
     // The handler runs on a loop thread, many at once; nullopt holds the request without an
@@ -38,11 +42,14 @@ public:
     HttpEventServer(const HttpEventServer&) = delete;
     HttpEventServer& operator=(const HttpEventServer&) = delete;
 
-    // Binds `bind`:`port` (0: any free port) and starts the loops. False with a message in *error.
+    // Binds `bind`:`port` (0: any free port) and starts the loops (with `loopsOnDemand`, only
+    // prepares them). False with a message in *error.
     bool start(const std::string& bind, int port, std::string* error);
+    // Starts the loops' threads if they wait; from any thread, any number of times.
+    void serve();
     // Closes the listener and every connection, and waits for the loops.
     void stop();
-    bool running() const { return !loops_.empty(); }
+    bool running() const { return listenFd_ >= 0; }
     // The bound port; 0 before start.
     int port() const { return port_; }
 
@@ -55,10 +62,13 @@ public:
     void complete(const std::vector<HttpRequest::Ticket>& tickets, std::vector<HttpResponse>& answers);
 
 private:
+    void startLoops();  // under loopsMutex_
+
     Handler handler_;
     const Limits limits_;
     int listenFd_ = -1;
     int port_ = 0;
     std::mutex loopsMutex_;  // complete() against start and stop
     std::vector<std::unique_ptr<HttpEventLoop>> loops_;
+    bool serving_ = false;  // the loops' threads run
 };

@@ -6,14 +6,10 @@
 #include <iterator>
 
 SubmissionQueue::SubmissionQueue(size_t capacity, size_t maxBatch, int threads, Writer writer)
-    : capacity_(capacity), maxBatch_(std::max<size_t>(maxBatch, 1)), writer_(std::move(writer)) {
-    for (int i = 0; i < std::max(threads, 1); ++i) {
-        threads_.emplace_back([this] {
-            pthread_setname_np(pthread_self(), "ranking-writer");
-            run();
-        });
-    }
-}
+    : capacity_(capacity),
+      threadCount_(std::max(threads, 1)),
+      maxBatch_(std::max<size_t>(maxBatch, 1)),
+      writer_(std::move(writer)) {}
 
 SubmissionQueue::~SubmissionQueue() {
     {
@@ -33,6 +29,12 @@ bool SubmissionQueue::push(PendingSubmission submission) {
             return false;
         }
         waiting_.push_back(std::move(submission));
+        while (threads_.size() < static_cast<size_t>(threadCount_)) {
+            threads_.emplace_back([this] {
+                pthread_setname_np(pthread_self(), "ranking-writer");
+                run();
+            });
+        }
     }
     wake_.notify_one();
     return true;

@@ -19,7 +19,8 @@ struct PendingSubmission {
 // free takes everything waiting (up to `maxBatch`) at once and commits it in one transaction.
 // Nothing waits on a timer: a lone submission is written the moment it comes, and under load the
 // submissions that came during one commit go together in the next. The destructor writes what is
-// queued, then ends the threads.
+// queued, then ends the threads. The threads start with the first submission: a server that is
+// never sent one (the headless runner's, in most scripts) starts none.
 class SubmissionQueue {
 public:
     // Called on a writer thread with the batch, oldest first; it answers every one of them.
@@ -38,6 +39,7 @@ private:
     void run();
 
     const size_t capacity_;
+    const int threadCount_;
     const size_t maxBatch_;
     const Writer writer_;
     std::mutex mutex_;

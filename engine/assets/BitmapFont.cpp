@@ -5,15 +5,44 @@
 #include <initializer_list>
 #include <limits>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
+// A line's key=value pairs, in the order written; a key written again replaces its value. A
+// line holds about ten, so a flat list beats a tree of nodes allocated one by one.
+class FntFields {
+public:
+    using Items = std::vector<std::pair<std::string, std::string>>;
+
+    FntFields() { items_.reserve(12); }
+    Items::const_iterator find(std::string_view key) const {
+        return std::find_if(items_.begin(), items_.end(),
+                            [&](const auto& item) { return item.first == key; });
+    }
+    Items::const_iterator end() const { return items_.end(); }
+    std::size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+    std::string& operator[](std::string_view key) {
+        for (auto& item : items_) {
+            if (item.first == key) {
+                return item.second;
+            }
+        }
+        return items_.emplace_back(std::string(key), std::string()).second;
+    }
+
+private:
+    Items items_;
+};
+
 // One line of the text format: a tag, then key=value pairs; values may be quoted.
 struct FntLine {
     std::string tag;
-    std::map<std::string, std::string> values;
+    FntFields values;
 
     bool integer(const char* key, int& out) const {
         const auto it = values.find(key);

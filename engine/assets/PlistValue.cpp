@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace engine {
 
@@ -26,12 +27,26 @@ bool isBlank(const char* text) {
 // The XML reader leaves an entity it does not know as written, which would give a frame a name
 // nobody asks for; such a file is refused. Comments and CDATA sections are not looked into.
 bool checkEntities(const std::string& xml, std::string& error) {
+    const std::string_view text(xml);
     std::size_t pos = 0;
-    while ((pos = xml.find_first_of("&<", pos)) != std::string::npos) {
-        if (xml[pos] == '<') {
-            const char* close = xml.compare(pos, 4, "<!--") == 0        ? "-->"
-                                : xml.compare(pos, 9, "<![CDATA[") == 0 ? "]]>"
-                                                                        : nullptr;
+    // One pass over the bytes: find_first_of would search its two-character set once a byte.
+    const auto nextMark = [&](std::size_t from) {
+        for (; from < text.size(); ++from) {
+            if (text[from] == '<' || text[from] == '&') {
+                return from;
+            }
+        }
+        return std::string::npos;
+    };
+    while ((pos = nextMark(pos)) != std::string::npos) {
+        if (text[pos] == '<') {
+            // Only a '!' can open a comment or a CDATA section: a plain tag needs no comparison.
+            const std::string_view rest = text.substr(pos);
+            const char* close = pos + 1 < text.size() && text[pos + 1] == '!'
+                                    ? (rest.starts_with("<!--")        ? "-->"
+                                       : rest.starts_with("<![CDATA[") ? "]]>"
+                                                                       : nullptr)
+                                    : nullptr;
             pos = close ? xml.find(close, pos) : pos + 1;
             continue;
         }

@@ -104,12 +104,26 @@ void ActionManager::compact() {
     if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; })) {
         return;
     }
-    // Dropping an entry may destroy its node, whose destructor must not find the list mid-change.
-    std::vector<Entry> dropped;
-    auto keep =
-        std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
-    std::move(keep, entries_.end(), std::back_inserter(dropped));
-    entries_.erase(keep, entries_.end());
+    // Dropping an entry may destroy its node, whose destructor must not find the list mid-change:
+    // the list is whole again before the first dropped entry goes. The drop list keeps its
+    // capacity from one call to the next (stable_partition took a fresh buffer every time); a
+    // call made while it is emptied finds it taken and starts its own.
+    std::vector<Entry> dropped = std::move(spare_);
+    dropped.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].removed) {
+            dropped.push_back(std::move(entries_[i]));
+        } else {
+            if (kept != i) {
+                entries_[kept] = std::move(entries_[i]);
+            }
+            ++kept;
+        }
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    dropped.clear();
+    spare_ = std::move(dropped);
 }
 
 }  // namespace engine

@@ -43,6 +43,7 @@ private:
     void compact();
 
     std::vector<Entry> entries_;
+    std::vector<Entry> spare_;  // compact()'s drop list, empty between calls
     bool updating_ = false;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <variant>
 #include <vector>
 
 #include "SimJson.h"
+#include "engine/backend/headless/RecordingAudioEngine.h"
 
 // What happened since the last `log` query, in order, each event stamped with the simulated time
 // at which it happened. Every source reports on the engine's thread.
@@ -15,6 +17,9 @@ public:
     // `event` is one object ({"audio": ...}, {"host": ...}); "t" is put in front of its fields
     // when the log is taken, so that a run that never reads its log pays for no copy.
     void add(SimJson event);
+    // A sound call ({"audio": op, ...}), kept as it came: a battle makes one or more a throw, and
+    // its object is made only if the log is read.
+    void add(engine::RecordingAudioEngine::Record sound);
 
     // The events since the last take, oldest first; the log is empty afterwards.
     SimJson take();
@@ -22,7 +27,7 @@ public:
 private:
     struct Stamped {
         double time;
-        SimJson event;
+        std::variant<SimJson, engine::RecordingAudioEngine::Record> event;
     };
 
     double now_ = 0;

@@ -12,6 +12,8 @@ GameServer::Options loopbackAnyPort() {
     options.bind = "127.0.0.1";
     options.port = 0;
     options.limits.threads = 1;  // one game talks to it
+    // Most scripts never send a request: the thread starts at the first (SimSession).
+    options.limits.loopsOnDemand = true;
     options.openStore = [](const std::string& db, std::string*) -> std::unique_ptr<RankingStore> {
         return std::make_unique<LazyRankingStore>(db);
     };

@@ -18,6 +18,8 @@ public:
     // Binds a free loopback port. False with a message in *error.
     bool start(std::string* error);
     void stop();
+    // Starts the server's threads, which wait for the game's first request.
+    void serve() { server_.serve(); }
     std::string baseUrl() const { return server_.baseUrl(); }
 
     // The simulated time has moved: `deviceNow` is the device wall clock, `simSeconds` the

@@ -107,17 +107,7 @@ bool SimSession::start(std::string* error) {
     started_ = true;
 
     platform_->audio().setListener([this](const engine::RecordingAudioEngine::Record& record) {
-        SimJson event{{"audio", record.op}};
-        if (!record.file.empty() || record.op == "playBackgroundMusic") {
-            event["file"] = record.file;
-        }
-        if (record.op == "playBackgroundMusic") {
-            event["loop"] = record.loop;
-        }
-        if (record.op == "setBackgroundMusicVolume" || record.op == "setEffectsVolume") {
-            event["value"] = jsonNumber(record.value);
-        }
-        log_.add(std::move(event));
+        log_.add(record);
         // The recording engine opens no file, so the runner looks for the sounds the game asks
         // for itself, as the pictures' loaders do for theirs.
         bool asksForFile = record.op.rfind("preload", 0) == 0 || record.op.rfind("play", 0) == 0;
@@ -145,6 +135,7 @@ bool SimSession::start(std::string* error) {
         return false;
     }
     setServerBaseUrl(server_.baseUrl());
+    setRequestStarter([this] { server_.serve(); });
     setRequestObserver([this](const std::string& url, bool ok) {
         // The port is a different free one in every run: the path alone keeps logs comparable.
         std::string shown = url;
@@ -164,6 +155,7 @@ void SimSession::finish() {
     }
     started_ = false;
     setRequestObserver(nullptr);
+    setRequestStarter(nullptr);
     server_.stop();
     renderer_.reset();
     director()->textureCache().setDecodeOnFirstDraw(false);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -21,6 +22,21 @@ engine::Size window() {
 }
 
 std::string numbered(const char* format, int n) {
+    // Every frame name is a prefix, a two-digit number and a suffix; a throw looks up a handful,
+    // and snprintf's general formatter costs several times the rest of the lookup.
+    const std::string_view text(format);
+    const size_t at = text.find("%02d");
+    if (at != std::string_view::npos && n >= 0 && n < 100 &&
+        text.find('%', at + 4) == std::string_view::npos &&
+        text.substr(0, at).find('%') == std::string_view::npos) {
+        std::string name;
+        name.reserve(text.size() - 2);
+        name.append(text.substr(0, at));
+        name.push_back(static_cast<char>('0' + n / 10));
+        name.push_back(static_cast<char>('0' + n % 10));
+        name.append(text.substr(at + 4));
+        return name;
+    }
     char name[64];
     std::snprintf(name, sizeof name, format, n);
     return name;

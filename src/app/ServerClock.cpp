@@ -8,6 +8,7 @@ namespace {
 
 std::string baseUrl;
 std::function<void(const std::string&, bool)> requestObserver;
+std::function<void()> requestStarter;
 
 size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
     auto& buffer = *static_cast<std::vector<char>*>(target);
@@ -37,6 +38,9 @@ bool transfer(const std::string& url, std::vector<char>& buffer) {
 }  // namespace
 
 bool getServerDate(const std::string& url, std::vector<char>& buffer) {
+    if (requestStarter) {
+        requestStarter();
+    }
     const bool ok = transfer(url, buffer);
     if (requestObserver) {
         requestObserver(url, ok);
@@ -54,6 +58,10 @@ std::string serverUrl(const std::string& path) {
 
 void setRequestObserver(std::function<void(const std::string& url, bool ok)> observer) {
     requestObserver = std::move(observer);
+}
+
+void setRequestStarter(std::function<void()> starter) {
+    requestStarter = std::move(starter);
 }
 
 std::optional<long long> ServerClock::parseUnixTime(const std::string& body) {

@@ -27,6 +27,9 @@ std::string serverUrl(const std::string& path);
 // Told of every request after it ends, with its URL and result; the headless runner logs these.
 // Empty to stop.
 void setRequestObserver(std::function<void(const std::string& url, bool ok)> observer);
+// Called before every request starts; the headless runner starts its server's threads there, the
+// first time the game asks it anything. Empty to stop.
+void setRequestStarter(std::function<void()> starter);
 
 // What the game makes of the two answers. The body checks are pure so that every reader (the
 // hearts, the login bonus, a fuzz target) applies the same ones.

@@ -459,9 +459,16 @@ void GameScene::setScoreNumber() {
         if (label == nullptr) {
             continue;
         }
-        // Leading zeros stay blank; the ones digit always shows.
+        // Leading zeros stay blank; the ones digit always shows. Every frame asks, and the digit
+        // seldom changes: it is compared as a character before any string is made.
         const int fromHere = shown / place;
-        label->setString(i == 0 || fromHere != 0 ? number(fromHere % 10) : std::string());
+        const bool blank = i != 0 && fromHere == 0;
+        const char digit = static_cast<char>('0' + fromHere % 10);
+        const std::string& now = label->string();
+        if (blank ? now.empty() : (now.size() == 1 && now[0] == digit)) {
+            continue;
+        }
+        label->setString(blank ? std::string() : std::string(1, digit));
     }
 }
 
