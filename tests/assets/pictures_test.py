@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks drawn pictures of the generated pack where a screen showed a fault in our own art: pictures
-of one set whose words must read alike."""
+of one set whose words must read alike, and what a picture must not show."""
 
 import argparse
 import os
@@ -56,11 +56,29 @@ def soul_packs_share_one_text_size(pack):
                   "the soul packs' %s stand at one size (ink heights %s)" % (what, heights))
 
 
+def bomb_grey(pixel):
+    """The normal bomb's dark body: a neutral grey, unlike the outline (purple) or any hair."""
+    b, g, r, a = pixel
+    return a > 250 and r < 90 and abs(r - g) <= 4 and 0 <= b - r <= 14
+
+
+def ready_poses_hold_no_normal_bomb(pack):
+    """The battle shows the bomb in her hand as a sprite of the selected kind: her ready picture must
+    not paint a normal bomb of its own into her raised hand."""
+    for name in ("chara_01_03.png", "chara_02_03.png"):
+        picture = load(pack, name)
+        data, stride = picture.get_data(), picture.get_stride()
+        painted = sum(1 for y in range(picture.get_height()) for x in range(picture.get_width())
+                      if bomb_grey(data[y * stride + x * 4:y * stride + x * 4 + 4]))
+        check(painted < 20, "%s paints no normal bomb (%d pixels of its grey)" % (name, painted))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pack", required=True)
     args = parser.parse_args()
     soul_packs_share_one_text_size(args.pack)
+    ready_poses_hold_no_normal_bomb(args.pack)
     return 1 if failures else 0
 
 
