@@ -73,12 +73,28 @@ def ready_poses_hold_no_normal_bomb(pack):
         check(painted < 20, "%s paints no normal bomb (%d pixels of its grey)" % (name, painted))
 
 
+def dialog_frames_are_opaque_inside(pack):
+    """A dialog's panel hides what is under it: every pixel inside the frame's border, header band
+    included, is opaque (only the rounded corners and the star points outside are not)."""
+    for name in ("daialog_frame_01.png", "daialog_frame_02.png", "daialog_frame_03.png", "daialog_frame_04.png",
+                 "daialog_frame_none.png"):
+        picture = load(pack, name)
+        data, stride = picture.get_data(), picture.get_stride()
+        w, h = picture.get_width(), picture.get_height()
+        inset = 40  # clear of the rounded corners
+        seen = [data[y * stride + x * 4 + 3] for y in range(inset, h - inset) for x in range(inset, w - inset)]
+        seen += [data[y * stride + x * 4 + 3] for y in (12, h - 13) for x in range(inset, w - inset)]
+        seen += [data[y * stride + x * 4 + 3] for x in (12, w - 13) for y in range(inset, h - inset)]
+        check(min(seen) == 255, "%s is opaque inside its border (lowest alpha %d)" % (name, min(seen)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pack", required=True)
     args = parser.parse_args()
     soul_packs_share_one_text_size(args.pack)
     ready_poses_hold_no_normal_bomb(args.pack)
+    dialog_frames_are_opaque_inside(args.pack)
     return 1 if failures else 0
 
 
