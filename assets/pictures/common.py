@@ -115,9 +115,7 @@ def gloss(ctx, x, y, w, h, r):
     ctx.restore()
 
 
-def text(ctx, s, cx, cy, size, fill=(1, 1, 1), outline=OUTLINE, ow=None, max_w=None, max_h=None, bold=True,
-         font=FONT):
-    """Centred text, shrunk to fit max_w × max_h, with an outline drawn under the fill."""
+def _fitted_layout(ctx, s, size, max_w, max_h, bold, font):
     layout = PangoCairo.create_layout(ctx)
     layout.set_alignment(Pango.Alignment.CENTER)
     desc = Pango.FontDescription.from_string(font + (" Bold" if bold else ""))
@@ -127,8 +125,19 @@ def text(ctx, s, cx, cy, size, fill=(1, 1, 1), outline=OUTLINE, ow=None, max_w=N
         layout.set_text(s, -1)
         _, log = layout.get_pixel_extents()
         if (max_w is None or log.width <= max_w) and (max_h is None or log.height <= max_h) or size < 6:
-            break
+            return layout, log, size
         size *= 0.92
+
+
+def fit_size(ctx, s, size, max_w=None, max_h=None, bold=True, font=FONT):
+    """The size text() would draw `s` at: for pictures of one set whose words must share a size."""
+    return _fitted_layout(ctx, s, size, max_w, max_h, bold, font)[2]
+
+
+def text(ctx, s, cx, cy, size, fill=(1, 1, 1), outline=OUTLINE, ow=None, max_w=None, max_h=None, bold=True,
+         font=FONT):
+    """Centred text, shrunk to fit max_w × max_h, with an outline drawn under the fill."""
+    layout, log, size = _fitted_layout(ctx, s, size, max_w, max_h, bold, font)
     ctx.save()
     ctx.move_to(cx - log.width / 2 - log.x, cy - log.height / 2 - log.y)
     PangoCairo.layout_path(ctx, layout)

@@ -158,8 +158,11 @@ def draw_girl(ctx, h, pose, s=1.0, ox=0, oy=0, bomb=True):
 
 
 def draw_girl_picture(ctx, w, h, recipe):
-    _, hh, pose = recipe.split(":")
-    draw_girl(ctx, int(hh), int(pose), min(w / 150, h / 190))
+    # "girl:H:POSE" or "girl:H:POSE:empty-handed": in the battle the bomb in her hand is a sprite
+    # of its own, of the selected kind, so the ready pose must not paint a normal bomb there.
+    parts = recipe.split(":")
+    hh, pose = parts[1], parts[2]
+    draw_girl(ctx, int(hh), int(pose), min(w / 150, h / 190), bomb=parts[3:] != ["empty-handed"])
 
 
 def draw_cutin(ctx, w, h, recipe):

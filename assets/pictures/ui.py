@@ -201,18 +201,25 @@ def draw_startbtn(ctx, w, h, recipe):
          max_w=w - 8)
 
 
+# The widest words of the soul packs: every pack's words take the size these fit at, so the five
+# buttons read as one set instead of shrinking each to its own text.
+SOUL_PACK_WIDEST = ("×500", "6000円")
+
+
 def draw_soulpack(ctx, w, h, recipe):
     _, count, price = recipe.split(":")
+    words = fit_size(ctx, "少女魂 " + SOUL_PACK_WIDEST[0], h * 0.34, max_w=w * 0.42)
+    cost = fit_size(ctx, SOUL_PACK_WIDEST[1], h * 0.26, max_w=w * 0.24)
     draw_button(ctx, w, h, "button: :pink")
     cx = h * 0.55
     ctx.move_to(cx, h * 0.14)
     ctx.curve_to(cx + h * 0.4, h * 0.45, cx + h * 0.4, h * 0.82, cx, h * 0.82)
     ctx.curve_to(cx - h * 0.4, h * 0.82, cx - h * 0.4, h * 0.45, cx, h * 0.14)
     fill_stroke(ctx, rgrad(cx, h * 0.6, h * 0.4, (1, 1, 1), (1, 0.6, 0.9), (0.8, 0.2, 0.7)), OUTLINE, 2.5)
-    text(ctx, "少女魂 " + count, w * 0.45, h * 0.46, h * 0.34, (1, 1, 1), OUTLINE, 4, max_w=w * 0.42)
+    text(ctx, "少女魂 " + count, w * 0.45, h * 0.46, words, (1, 1, 1), OUTLINE, 4, max_w=w * 0.42)
     rounded(ctx, w * 0.68, h * 0.2, w * 0.28, h * 0.52, h * 0.2)
     fill_stroke(ctx, (1, 1, 1, 0.9), OUTLINE, 2)
-    text(ctx, price, w * 0.82, h * 0.46, h * 0.26, (0.8, 0.1, 0.4), None, max_w=w * 0.24)
+    text(ctx, price, w * 0.82, h * 0.46, cost, (0.8, 0.1, 0.4), None, max_w=w * 0.24)
 
 
 def draw_fuse(ctx, w, h, recipe):

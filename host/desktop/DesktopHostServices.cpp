@@ -106,11 +106,11 @@ void DesktopHostServices::call(const std::string& method, const std::vector<Arg>
     } else if (method == "line") {
         share("LINE", text(args, 0));
     } else if (method == "review") {
-        openSetting("review_url");
+        openSetting("review_url", "レビュー");
     } else if (method == "webview") {
-        openSetting("moreapps_url");
+        openSetting("moreapps_url", "おすすめアプリ");
     } else if (method == "official") {
-        openSetting("official_url");
+        openSetting("official_url", "公式サイト");
     } else if (method == "sendAppView" || method == "sendEvent") {
         analytics_.append(describe(method, args));
     } else if (method == "viewAdmob" || method == "hideAdmob" || method == "showGameFeatJNI" ||
@@ -156,13 +156,19 @@ void DesktopHostServices::share(const std::string& where, const std::string& sha
     }
 }
 
-void DesktopHostServices::openSetting(const std::string& key) {
+void DesktopHostServices::openSetting(const std::string& key, const std::string& page) {
     const std::string url = settings_.value(key);
     if (url.empty()) {
-        ui_->showMessage("Zelvoria", "このページは設定されていません (settings.ini の " + key + ")。");
+        // The player can do nothing about a publisher value: the box says only that the page is
+        // not there, and the one who set the game up finds the key in the terminal.
+        ui_->showMessage(page, "このページは現在ご利用いただけません。");
+        if (unsetPagesTold_.insert(key).second) {
+            std::cerr << "zelvoria: " << key << " is not set in settings.ini; the " << page
+                      << " page has nowhere to go\n";
+        }
         return;
     }
     if (!ui_->openWebPage(url)) {
-        ui_->showMessage("Zelvoria", "ページを開けませんでした:\n" + url);
+        ui_->showMessage(page, "ページを開けませんでした:\n" + url);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ private:
     void sendRanking(const std::string& board, int value);
     void presentRanking();
     void share(const std::string& where, const std::string& text);
-    void openSetting(const std::string& key);
+    // The web page whose address is the setting `key`; `page` is its name for the player.
+    void openSetting(const std::string& key, const std::string& page);
 
     DesktopUi* ui_;  // not owned
     HostSettings settings_;
@@ -59,5 +61,6 @@ private:
     PurchaseSink sink_;
     std::deque<PendingPurchase> pending_;
     const BattleRecorder* battles_ = nullptr;  // not owned
+    std::set<std::string> unsetPagesTold_;     // the unset page keys already named on stderr
     int64_t combo_ = -1;                       // the best combo the results sent just before their score
 };

@@ -35,6 +35,19 @@ void WindowInput::touch(const char* verb, engine::Vec2 p) {
     }
 }
 
+void WindowInput::cancelFinger() {
+    if (!fingerDown_) {
+        return;
+    }
+    // A finger that leaves with the window is a cancelled touch, as on a phone; the runner knows it
+    // as the touch's end where it began to leave.
+    fingerDown_ = false;
+    if (recorder_) {
+        recorder_->touch("up", 0, 0);
+    }
+    engine::Director::instance()->touchDispatcher().touchesCancelled(0, 0);
+}
+
 bool WindowInput::handle(const SDL_Event& event, SDL_Window* window, const PointerMapping& pointer,
                          WindowLifecycle& lifecycle) {
     engine::Director* director = engine::Director::instance();
@@ -79,20 +92,17 @@ bool WindowInput::handle(const SDL_Event& event, SDL_Window* window, const Point
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (fingerDown_) {
-                        // A finger that leaves with the app is a cancelled touch, as on a phone;
-                        // the runner knows it as the touch's end where it began to leave.
-                        fingerDown_ = false;
-                        if (recorder_) {
-                            recorder_->touch("up", 0, 0);
-                        }
-                        director->touchDispatcher().touchesCancelled(0, 0);
-                    }
+                    cancelFinger();
                     lifecycle.background();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The game stays on screen and plays on beside the other window, as a phone's
+                    // app does under a notification: only minimising leaves for the background
+                    // (and under X with no window manager the focus may never come back). Its
+                    // button's release goes to the other window, so the finger goes now.
+                    cancelFinger();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
                     lifecycle.foreground();
                     break;
                 default:

@@ -25,6 +25,7 @@ public:
 
 private:
     void touch(const char* verb, engine::Vec2 p);
+    void cancelFinger();
 
     bool fingerDown_ = false;
     SessionRecorder* recorder_;    // not owned

@@ -15,7 +15,7 @@
 namespace {
 
 // The tutorial's tags and z-orders of the children the battle's rules build and look up again: its
-// skill sequences, menus and numbers draw above the message window (z 11) and the treasures (z 12).
+// skill sequences and menus draw above the message window (z 11) and the treasures (z 12).
 constexpr BattleTags kTutorialTags{
     .skillGauge = {46, 9},
     .skillGaugeBack = {47, 9},
@@ -96,23 +96,6 @@ bool TutorialLayer::initWithParam(int chara, int gameMode) {
         setPanelActive(slot, false);
     }
 
-    if (auto window = engine::Sprite::create("daialog_frame_04.png")) {
-        window->setVisible(false);
-        window->setTag(kTagMessageWindow);
-        Dialog::addAt(this, window.get(), 0.5f, 0.8f, kZMessageWindow);
-        messageWindow = window.get();
-        // White, as on every dialog frame of the game: the window's frame is dark inside.
-        auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
-        Dialog::addAt(window.get(), text.get(), 0.5f, 0.5f, 12);
-        messageText = text.get();
-        if (auto icon = engine::Sprite::create("button_dismiss.png")) {
-            icon->setScale(0.7f);
-            icon->setVisible(false);
-            icon->setTag(kTagTapIcon);
-            Dialog::addAt(window.get(), icon.get(), 0.915f, 0.18f, 10);
-            tapIcon = icon.get();
-        }
-    }
     if (auto finger = engine::Sprite::create("finger.png")) {
         finger->setVisible(false);
         addChild(finger.get(), 9);
@@ -154,7 +137,30 @@ void TutorialLayer::startGame(float dt) {
     addChild(treasures.get(), kZTreasureLayer, kTagTreasureLayer);
     treasureLayer = treasures.get();
     rebuildTreasures();
+    createMessageWindow();
     section_00_01();
+}
+
+void TutorialLayer::createMessageWindow() {
+    // The combo and chain layers share the window's z and come with the battle's start: the window
+    // arrives after them so that the numbers of a lesson never cover its text.
+    if (auto window = engine::Sprite::create("daialog_frame_04.png")) {
+        window->setVisible(false);
+        window->setTag(kTagMessageWindow);
+        Dialog::addAt(this, window.get(), 0.5f, 0.8f, kZMessageWindow);
+        messageWindow = window.get();
+        // White, as on every dialog frame of the game: the window's frame is dark inside.
+        auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
+        Dialog::addAt(window.get(), text.get(), 0.5f, 0.5f, 12);
+        messageText = text.get();
+        if (auto icon = engine::Sprite::create("button_dismiss.png")) {
+            icon->setScale(0.7f);
+            icon->setVisible(false);
+            icon->setTag(kTagTapIcon);
+            Dialog::addAt(window.get(), icon.get(), 0.915f, 0.18f, 10);
+            tapIcon = icon.get();
+        }
+    }
 }
 
 void TutorialLayer::keyBackClicked() {}

@@ -46,6 +46,8 @@ public:
     // The message window with `text`; an empty text hides nothing, use hideWindow for that.
     void showWindow(const std::string& text);
     void hideWindow();
+    // Built at the start of play, once the layers it must cover are there.
+    void createMessageWindow();
     void tapScreenStart();
     void tapScreenEnd();
 

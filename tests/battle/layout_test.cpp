@@ -5,6 +5,7 @@
 #include "engine/assets/FontCache.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/LabelBMFont.h"
+#include "engine/core/LabelTTF.h"
 #include "engine/core/Sprite.h"
 
 namespace {
@@ -81,6 +82,61 @@ TEST_F(LayoutTest, TheHeroinesFeetStandAboveTheTray) {
             frames(61);
             EXPECT_GE(inkBottom(layer->girl), panelTop(layer, box.minX(), box.maxX()))
                 << "window height " << height << ", heroine " << chara << ", ready";
+        }
+    }
+}
+
+// Every text the battle and the tutorial put in the heroine's balloon stands inside its white body,
+// clear of the outline, and the balloon stays on the screen.
+TEST_F(LayoutTest, EveryBalloonTextFitsInsideTheBalloon) {
+    const char* texts[] = {
+        "爆弾を置いて！", "爆弾切れ！", "アイテム切れ！",   "敵にタッチ！",
+        "敵をタッチ！",   "連射！",     "画面をタップ！",   "爆弾をタップ！",
+        "『貫通爆弾』",   "『大爆弾』", "『ザコ一掃爆弾』", "『ダイレクト弾』",
+    };
+    constexpr float kMargin = 12;  // points between the text and the balloon's outline
+    for (float height : {1280.0f, 960.0f}) {
+        window(height);
+        GameScene* layer = open();
+        auto* balloon = dynamic_cast<engine::Sprite*>(layer->getChildByTag(44));
+        auto* label = dynamic_cast<engine::LabelTTF*>(layer->getChildByTag(45));
+        ASSERT_NE(balloon, nullptr);
+        ASSERT_NE(label, nullptr);
+        const engine::Rect box = balloon->boundingBox();
+        EXPECT_GE(box.minX(), 0) << "window height " << height;
+        EXPECT_LE(box.maxX(), kW) << "window height " << height;
+        for (const char* text : texts) {
+            layer->showBalloon(text);
+            const engine::Rect words = label->boundingBox();
+            // The body's white on the row through the text's middle, from the picture's own pixels
+            // (a frame of the battle's atlas, not rotated there).
+            const engine::Image& image = balloon->texture()->decodedImage();
+            ASSERT_TRUE(image.hasPixels());
+            ASSERT_FALSE(balloon->isTextureRectRotated());
+            const engine::Rect frame = balloon->textureRect();
+            const int frameX = static_cast<int>(frame.minX());
+            const int frameW = static_cast<int>(frame.size.width);
+            const int frameH = static_cast<int>(frame.size.height);
+            const float fromTop = (box.maxY() - words.midY()) / box.size.height;
+            const int row = static_cast<int>(frame.minY()) +
+                            std::clamp(static_cast<int>(fromTop * frameH), 0, frameH - 1);
+            int left = frameW;
+            int right = -1;
+            for (int x = 0; x < frameW; ++x) {
+                const size_t at = (static_cast<size_t>(row) * image.width + frameX + x) * 4;
+                const bool white = image.pixels[at + 3] > 200 && image.pixels[at] > 200 &&
+                                   image.pixels[at + 1] > 200 && image.pixels[at + 2] > 200;
+                if (white) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            ASSERT_LT(left, right) << text;
+            const float pointsPerPixel = box.size.width / static_cast<float>(frameW);
+            EXPECT_GE(words.minX(), box.minX() + left * pointsPerPixel + kMargin)
+                << "window height " << height << ": " << text << " is " << words.size.width << " wide";
+            EXPECT_LE(words.maxX(), box.minX() + (right + 1) * pointsPerPixel - kMargin)
+                << "window height " << height << ": " << text << " is " << words.size.width << " wide";
         }
     }
 }

@@ -239,6 +239,28 @@ TEST_F(DesktopServices, WebPagesComeFromTheSettingsOrAreNotOpened) {
     EXPECT_EQ(ui_.messages.size(), 2u);
 }
 
+// A page with no address tells the player, in the page's name, only that it is not available;
+// the setting to fill in goes to the terminal, once.
+TEST_F(DesktopServices, APageWithoutAnAddressTellsThePlayerItIsNotAvailable) {
+    auto services = make();
+    testing::internal::CaptureStderr();
+    services->call("webview", {});
+    services->call("webview", {});
+    services->call("review", {});
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ui_.opened, std::vector<std::string>{});
+    EXPECT_EQ(ui_.messages,
+              (std::vector<std::string>{"おすすめアプリ: このページは現在ご利用いただけません。",
+                                        "おすすめアプリ: このページは現在ご利用いただけません。",
+                                        "レビュー: このページは現在ご利用いただけません。"}));
+    for (const std::string& key : {std::string("moreapps_url"), std::string("review_url")}) {
+        const size_t first = terminal.find(key);
+        ASSERT_NE(first, std::string::npos) << terminal;
+        EXPECT_EQ(terminal.find(key, first + 1), std::string::npos) << terminal;
+    }
+    EXPECT_NE(terminal.find("settings.ini"), std::string::npos) << terminal;
+}
+
 TEST_F(DesktopServices, AnalyticsAndAdsAreLoggedOneLineEach) {
     auto services = make();
     services->call("sendAppView", {std::string("Title")});

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "TutorialFixture.h"
 #include "engine/core/DrawNode.h"
@@ -72,6 +75,25 @@ TEST_F(TutorialTest, TheSkillsDimmingCoversTheTreasuresAndTheWindow) {
     // Heroine 1's skill removes it again when it goes off (1.1 s).
     frames(70);
     EXPECT_EQ(layer->getChildByTag(30), nullptr);
+}
+
+// The combo and chain numbers share the window's z: the window is drawn after them, so a lesson's
+// numbers never cover its text or its tap icon.
+TEST_F(TutorialTest, TheMessageWindowIsDrawnOverTheComboAndChainNumbers) {
+    TutorialLayer* layer = start();
+    const std::vector<engine::Node*>& drawn = layer->children();
+    const auto indexOf = [&drawn](const engine::Node* node) {
+        return std::find(drawn.begin(), drawn.end(), node) - drawn.begin();
+    };
+    ASSERT_NE(layer->messageWindow, nullptr);
+    const auto window = indexOf(layer->messageWindow);
+    ASSERT_LT(window, static_cast<std::ptrdiff_t>(drawn.size()));
+    for (int tag : {12, 13}) {
+        engine::Node* numbers = layer->getChildByTag(tag);
+        ASSERT_NE(numbers, nullptr) << tag;
+        EXPECT_EQ(numbers->zOrder(), layer->messageWindow->zOrder()) << tag;
+        EXPECT_LT(indexOf(numbers), window) << tag;
+    }
 }
 
 TEST_F(TutorialTest, BombsPlacedByTheSkillCarryTheTutorialsTag) {
