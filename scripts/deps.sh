@@ -13,6 +13,7 @@ ZELVORIA_PACKAGES=(
   xvfb xauth xfonts-base xdotool clang-format valgrind
   clang libclang-rt-dev
   postgresql chromium wrk nginx-light
+  emscripten node-acorn fonttools brotli
 )
 
 zelvoria_install_deps() {
