@@ -1,6 +1,6 @@
 #include "engine/actions/EaseIn.h"
 
-#include <cmath>
+#include "engine/core/GameMath.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ RefPtr<EaseIn> EaseIn::create(RefPtr<ActionInterval> action, float rate) {
 }
 
 float EaseIn::ease(float t) const {
-    return std::pow(t, rate_);
+    return math::pow(t, rate_);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/actions/EaseInOut.h"
 
-#include <cmath>
+#include "engine/core/GameMath.h"
 
 namespace engine {
 
@@ -14,9 +14,9 @@ RefPtr<EaseInOut> EaseInOut::create(RefPtr<ActionInterval> action, float rate) {
 float EaseInOut::ease(float t) const {
     const float u = t * 2;
     if (u < 1) {
-        return 0.5f * std::pow(u, rate_);
+        return 0.5f * math::pow(u, rate_);
     }
-    return 1.0f - 0.5f * std::pow(2 - u, rate_);
+    return 1.0f - 0.5f * math::pow(2 - u, rate_);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/actions/EaseOut.h"
 
-#include <cmath>
+#include "engine/core/GameMath.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ RefPtr<EaseOut> EaseOut::create(RefPtr<ActionInterval> action, float rate) {
 }
 
 float EaseOut::ease(float t) const {
-    return std::pow(t, 1 / rate_);
+    return math::pow(t, 1 / rate_);
 }
 
 }  // namespace engine

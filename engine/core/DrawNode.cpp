@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/GameMath.h"
 #include "engine/core/Renderer.h"
 
 namespace engine {
@@ -36,8 +37,8 @@ void DrawNode::drawDot(Vec2 centre, float radius, Color4F color) {
     Polygon dot{{}, color};
     for (int i = 0; i < kDotSides; ++i) {
         const double angle = 2 * std::numbers::pi * i / kDotSides;
-        dot.vertices.push_back(centre + Vec2{static_cast<float>(std::cos(angle)) * radius,
-                                             static_cast<float>(std::sin(angle)) * radius});
+        dot.vertices.push_back(centre + Vec2{static_cast<float>(math::cos(angle)) * radius,
+                                             static_cast<float>(math::sin(angle)) * radius});
     }
     polygons_.push_back(std::move(dot));
 }

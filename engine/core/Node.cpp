@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/GameMath.h"
 #include "engine/core/Renderer.h"
 
 namespace engine {
@@ -169,8 +170,8 @@ AffineTransform Node::nodeToParentTransform() const {
     }
     // Clockwise degrees on a y-up plane.
     const double radians = -static_cast<double>(rotation_) * std::numbers::pi / 180.0;
-    const float cs = static_cast<float>(std::cos(radians));
-    const float sn = static_cast<float>(std::sin(radians));
+    const float cs = static_cast<float>(math::cos(radians));
+    const float sn = static_cast<float>(math::sin(radians));
     AffineTransform t;
     t.a = cs * scaleX_;
     t.b = sn * scaleX_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/GameMath.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Sprite.h"
 
@@ -15,7 +16,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The angle of `d` from twelve o'clock, growing clockwise (or anticlockwise), in [0, 2π).
 double sweepAngle(Vec2 d, bool clockwise) {
-    double a = std::atan2(clockwise ? d.x : -d.x, d.y);
+    double a = math::atan2(clockwise ? d.x : -d.x, d.y);
     if (a < 0) {
         a += kTwoPi;
     }
@@ -110,8 +111,8 @@ std::vector<Vec2> ProgressTimer::shownPolygon() const {
     for (const auto& [a, c] : corners) {
         fan.push_back(c);
     }
-    const float s = static_cast<float>(std::sin(end));
-    const float co = static_cast<float>(std::cos(end));
+    const float s = static_cast<float>(math::sin(end));
+    const float co = static_cast<float>(math::cos(end));
     fan.push_back(exitPoint(m, Vec2{clockwise ? s : -s, co}));
     return fan;
 }

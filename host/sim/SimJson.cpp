@@ -1,8 +1,14 @@
 #include "SimJson.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+// Header-only, so that the native and the browser build format with the same code: the browser's
+// C++ library has no floating-point to_chars.
+#ifndef FMT_HEADER_ONLY
+#define FMT_HEADER_ONLY
+#endif
+#include <fmt/format.h>
 
 namespace {
 
@@ -39,10 +45,11 @@ SimJson jsonNumber(float value) {
     }
     // The float's own shortest decimal, carried as the double nearest to it: that double's
     // shortest decimal is the same text, so the line shows what the float holds.
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    *result.ptr = '\0';
-    return std::strtod(text, nullptr);
+    return std::strtod(shortestDecimal(value).c_str(), nullptr);
+}
+
+std::string shortestDecimal(float value) {
+    return fmt::format("{}", value);
 }
 
 std::string jsonLine(const SimJson& value) {

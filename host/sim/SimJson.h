@@ -13,5 +13,9 @@ using SimJson = nlohmann::ordered_json;
 SimJson jsonNumber(double value);
 SimJson jsonNumber(float value);
 
+// The shortest decimal that reads back as this float (of the nearest ones, the nearest to it):
+// the same digits as the C++ library's to_chars, on every platform.
+std::string shortestDecimal(float value);
+
 // One line of JSON, with non-ASCII text kept as UTF-8.
 std::string jsonLine(const SimJson& value);
