@@ -109,6 +109,10 @@ def main(argv):
         wasm = add("zelvoria.wasm", f.read())
     with open(os.path.join(args.module, "zelvoria.js"), "rb") as f:
         engine = add("zelvoria.js", f.read())
+    with open(os.path.join(args.module, "zelvoria-sim.wasm"), "rb") as f:
+        sim_wasm = add("zelvoria-sim.wasm", f.read())
+    with open(os.path.join(args.module, "zelvoria-sim.js"), "rb") as f:
+        sim_engine = add("zelvoria-sim.js", f.read())
     with open(os.path.join(HERE, "zelvoria-page.js"), "rb") as f:
         page = add("zelvoria-page.js", f.read())
     font = add("zelvoria-gothic.ttf", subset_font(args.font, work))
@@ -137,8 +141,8 @@ def main(argv):
     with open(os.path.join(HERE, "manifest.webmanifest"), "rb") as f:
         add("manifest.webmanifest", f.read(), hashed=False)
 
-    build = {"engine": engine, "wasm": wasm, "pack": pack, "packFolder": "pack/", "font": font,
-             "worker": "sw.js"}
+    build = {"engine": engine, "wasm": wasm, "simEngine": sim_engine, "simWasm": sim_wasm, "pack": pack,
+             "packFolder": "pack/", "font": font, "worker": "sw.js"}
     with open(os.path.join(HERE, "index.html"), encoding="utf-8") as f:
         index = f.read().replace("@BUILD@", json.dumps(build)).replace("@PAGE@", page)
     write(out, "index.html", index.encode())

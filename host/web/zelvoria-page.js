@@ -444,7 +444,7 @@
   window.Module = {
     zelvoria: {pictures, text, sound, network, ranking, messageBox, share,
                notice: (body) => say("notice", body)},
-    locateFile: (path) => (path.endsWith(".wasm") ? build.wasm : path),
+    locateFile: (path) => (path.endsWith(".wasm") ? (query.has("script") ? build.simWasm : build.wasm) : path),
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
   };
@@ -455,7 +455,7 @@
 
   function startEngineScript() {
     const script = document.createElement("script");
-    script.src = build.engine;
+    script.src = query.has("script") ? build.simEngine : build.engine;
     script.async = true;
     document.body.appendChild(script);
   }
@@ -539,6 +539,38 @@
     requestAnimationFrame(frame);
   }
 
+  // ?script=URL: the runner's script played by the runner's own session in the module, its
+  // answers one JSON line each in <pre id="sim-output">, then the title "sim done". Pictures are
+  // not decoded: the runner decodes them only for shots, which a page does not take.
+  async function runScript(pack, fontReady) {
+    const output = document.getElementById("sim-output");
+    let script;
+    try {
+      script = new TextDecoder().decode(await fetchBytes(new URL(query.get("script"), window.location.href)));
+    } catch (e) {
+      output.textContent = JSON.stringify({error: "cannot fetch the script: " + e.message, line: 0}) + "\n";
+      output.hidden = false;
+      document.title = "sim done";
+      return;
+    }
+    const files = await Promise.all(pack.files.map(async (f) => [f.name, await fetchBytes(build.packFolder + f.url)]));
+    await runtimeReady;
+    await fontReady;
+    Module.FS.mkdir("/pack");
+    files.forEach(([name, bytes]) => Module.FS.writeFile("/pack/" + name, bytes));
+    const status = Module._malloc(4);
+    const scriptText = Module._malloc(new TextEncoder().encode(script).length + 1);
+    Module.stringToUTF8(script, scriptText, new TextEncoder().encode(script).length + 1);
+    const answers = Module._zelvoria_sim_run(scriptText, status);
+    output.textContent = Module.UTF8ToString(answers);
+    output.dataset.status = String(Module.getValue(status, "i32"));
+    Module._free(answers);
+    Module._free(scriptText);
+    Module._free(status);
+    output.hidden = false;
+    document.title = "sim done";
+  }
+
   async function main() {
     if (!webglAvailable()) {
       fatal("このブラウザでは WebGL が使えないため、ゲームを表示できません。(Zelvoria needs WebGL, which this browser does not offer.)");
@@ -555,6 +587,10 @@
       console.warn("zelvoria: the game's font did not load; text uses the browser's own");
     });
     const pack = JSON.parse(new TextDecoder().decode(await fetchBytes(build.pack)));
+    if (query.has("script")) {
+      await runScript(pack, fontReady);
+      return;
+    }
     const waiting = [];  // files that arrived before the module's file system
     let fsReady = false;
     const store = (name, bytes) => {
