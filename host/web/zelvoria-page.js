@@ -71,9 +71,15 @@
     font(size) {
       return size + "px " + FONT_FAMILY + ", sans-serif";
     },
+    // A line is as wide as its glyphs' advances, each on whole pixels, which is how the
+    // desktop's FreeType lays the same face out: labels then take the desktop's sizes.
     width(line, size) {
       textContext.font = this.font(size);
-      return textContext.measureText(line).width;
+      let width = 0;
+      for (const glyph of line) {
+        width += Math.round(textContext.measureText(glyph).width);
+      }
+      return width;
     },
     metrics(size) {
       textContext.font = this.font(size);

@@ -51,7 +51,8 @@ function startProcess(command, args, ready) {
 const webDir = process.env.ZELVORIA_WEB_DIR || path.join(ROOT, "build", "web");
 const nativeDir = process.env.ZELVORIA_NATIVE_DIR || path.join(ROOT, "build", "test");
 
-async function startSite({withServer = true} = {}) {
+// `mounts`: {"/e2e/": folder} serves other folders beside the page (the runner's scripts).
+async function startSite({withServer = true, mounts = {}} = {}) {
   const processes = [];
   let serverUrl = "";
   if (withServer) {
@@ -64,6 +65,9 @@ async function startSite({withServer = true} = {}) {
   const args = [path.join(__dirname, "serve.py"), webDir, "--port", "0"];
   if (serverUrl) {
     args.push("--server", serverUrl);
+  }
+  for (const [prefix, folder] of Object.entries(mounts)) {
+    args.push("--mount", prefix + "=" + folder);
   }
   const site = await startProcess("python3", args, /serving (http:\/\/[0-9.:]+)/);
   processes.push(site.child);

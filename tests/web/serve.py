@@ -3,7 +3,8 @@ precompressed file when the browser takes it, long-lived caching for the hashed 
 game server's endpoints (/zelvo/..., /ranking...) passed on to a zelvoria-server, so that the
 page and its server calls share one origin.
 
-    serve.py DIR --port N [--server URL]     (prints "serving http://127.0.0.1:N" when ready)
+    serve.py DIR --port N [--server URL] [--mount /PREFIX/=DIR ...]
+        (prints "serving http://127.0.0.1:N" when ready; a mount serves another folder under PREFIX)
 """
 
 import argparse
@@ -22,7 +23,7 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm":
 HASHED = re.compile(r"\.[0-9a-f]{10}\.[a-z0-9]+$")
 
 
-def handler(root, server, counter):
+def handler(root, server, counter, mounts):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -66,11 +67,15 @@ def handler(root, server, counter):
                     self.send_error(503)
                 return
             path = urllib.parse.urlsplit(self.path).path
+            base = root
+            for prefix, folder in mounts:
+                if path.startswith(prefix):
+                    base, path = folder, path[len(prefix) - 1:]
             relative = urllib.parse.unquote(path).lstrip("/") or "index.html"
             if relative.endswith("/"):
                 relative += "index.html"
-            file = os.path.realpath(os.path.join(root, relative))
-            if not file.startswith(os.path.realpath(root) + os.sep) or not os.path.isfile(file):
+            file = os.path.realpath(os.path.join(base, relative))
+            if not file.startswith(os.path.realpath(base) + os.sep) or not os.path.isfile(file):
                 self.send_error(404)
                 return
             encodings = self.headers.get("Accept-Encoding", "")
@@ -111,9 +116,11 @@ def main(argv):
     parser.add_argument("root")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--server", default="")
+    parser.add_argument("--mount", action="append", default=[])
     args = parser.parse_args(argv)
     counter = Counter()
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler(args.root, args.server, counter))
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler(args.root, args.server, counter,
+                                                                           [m.split("=", 1) for m in args.mount]))
     print("serving http://127.0.0.1:%d" % httpd.server_address[1], flush=True)
     httpd.serve_forever()
 
