@@ -5,10 +5,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "PageProbe.h"
 #include "WebHostServices.h"
 #include "app/AppLifecycle.h"
 #include "app/HostServices.h"
@@ -132,8 +134,9 @@ EMSCRIPTEN_KEEPALIVE int zelvoria_start(int wide, int high, const char* serverUr
 // One animation frame of the browser at `nowMs` (performance.now()) with the canvas at
 // `canvasWide` x `canvasHigh` pixels. Steps the game by whole 1/60 s frames as they fall due
 // (a few at once to catch up; after a longer stall the schedule starts again from now) and draws
-// when it stepped. Returns the steps it ran.
-EMSCRIPTEN_KEEPALIVE int zelvoria_frame(double nowMs, int canvasWide, int canvasHigh) {
+// when it stepped. At most `mostSteps` steps (the page's tests hold the game at a given frame).
+// Returns the steps it ran.
+EMSCRIPTEN_KEEPALIVE int zelvoria_frame(double nowMs, int canvasWide, int canvasHigh, int mostSteps) {
     if (!game || !game->started) {
         return 0;
     }
@@ -151,7 +154,13 @@ EMSCRIPTEN_KEEPALIVE int zelvoria_frame(double nowMs, int canvasWide, int canvas
     int steps = 0;
     const auto stepStart = std::chrono::steady_clock::now();
     // Half a millisecond of slack: the browser's frame times jitter around the 1/60 s they aim at.
-    while (now + std::chrono::microseconds(500) >= game->due && steps < kMostStepsPerFrame) {
+    const int limit = std::min(kMostStepsPerFrame, mostSteps);
+    if (limit <= 0) {
+        game->pacer.restart(now);
+        game->due = now;
+        return 0;
+    }
+    while (now + std::chrono::microseconds(500) >= game->due && steps < limit) {
         game->services->deliverPendingPurchases();
         director->stepFrame(static_cast<float>(kFrameSeconds));
         ++steps;
@@ -239,6 +248,23 @@ EMSCRIPTEN_KEEPALIVE void zelvoria_visibility(int hidden) {
         game->inBackground = false;
         appWillEnterForeground();
     }
+}
+
+// The probe's answer (PageProbe): `what` is "layer", "placed FIELD" or "setting KEY". Valid until the next
+// call.
+EMSCRIPTEN_KEEPALIVE const char* zelvoria_probe(const char* what) {
+    static std::string answer;
+    const std::string asked = what ? what : "";
+    if (!game || !game->started) {
+        answer = "{\"layer\":null}";
+    } else if (asked.rfind("placed ", 0) == 0) {
+        answer = PageProbe::placed(asked.substr(7));
+    } else if (asked.rfind("setting ", 0) == 0) {
+        answer = PageProbe::setting(asked.substr(8));
+    } else {
+        answer = PageProbe::layer();
+    }
+    return answer.c_str();
 }
 
 // The page is going away (pagehide): what is written is made durable.

@@ -531,11 +531,20 @@
     });
   }
 
+  // ?hold-at=N stops the game after its Nth frame (a test's picture of that moment).
+  const holdAt = parseInt(query.get("hold-at") || "0", 10) || 0;
+  // What the tests and benches read of the game (host/web/PageProbe.h).
+  window.zelvoriaProbe = (what) => JSON.parse(Module.ccall("zelvoria_probe", "string", ["string"], [what || "layer"]));
+
   function runFrames() {
     window.zelvoriaFrames = 0;  // the game's steps so far (the tests wait on it)
     const frame = (now) => {
-      const steps = Module._zelvoria_frame(now, canvas.width, canvas.height);
+      const most = holdAt > 0 ? holdAt - window.zelvoriaFrames : 1 << 30;
+      const steps = Module._zelvoria_frame(now, canvas.width, canvas.height, most);
       window.zelvoriaFrames += steps;
+      if (holdAt > 0 && window.zelvoriaFrames >= holdAt) {
+        document.documentElement.dataset.held = String(window.zelvoriaFrames);
+      }
       if (steps > 0 && !window.zelvoriaFirstFrame) {
         window.zelvoriaFirstFrame = performance.now();
         document.documentElement.dataset.firstFrame = String(Math.round(window.zelvoriaFirstFrame));

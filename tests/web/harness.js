@@ -122,3 +122,40 @@ async function frames(page, count) {
 }
 
 module.exports = {ROOT, webDir, nativeDir, startSite, launchBrowser, openGame, frames, findChromium};
+
+// The settings store's item as BrowserStore writes it, for a test that starts from a given save.
+function storeItem(entries) {
+  const bytes = (text) => Buffer.byteLength(text, "utf8");
+  return entries.map(([type, key, value]) => {
+    const text = String(value);
+    return type + bytes(key) + ":" + key + bytes(text) + ":" + text;
+  }).join("");
+}
+
+// Today in the game server's zone, as its day endpoint answers it.
+function serverDay() {
+  return new Intl.DateTimeFormat("en-CA", {timeZone: "Asia/Tokyo"}).format(new Date()).replace(/-/g, "");
+}
+
+// A tap at a point of the game's frame (points, origin bottom left) on a page whose canvas shows
+// the frame one pixel a point (the tests' 640 x 1280 window).
+async function tap(page, x, y, high = 1280) {
+  await page.touchscreen.tap(x, high - y);
+}
+
+async function probe(page, what) {
+  return page.evaluate((asked) => window.zelvoriaProbe(asked), what);
+}
+
+// Waits until the running layer is `name` (Title, GameScene, ...).
+async function waitForLayer(page, name, timeout = 60000) {
+  await page.waitForFunction((wanted) => {
+    try {
+      return window.zelvoriaProbe("layer").layer === wanted;
+    } catch (e) {
+      return false;
+    }
+  }, {timeout, polling: 100}, name);
+}
+
+Object.assign(module.exports, {storeItem, serverDay, tap, probe, waitForLayer});
