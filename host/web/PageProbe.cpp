@@ -87,7 +87,7 @@ std::string PageProbe::placed(const std::string& name) {
     std::string children;
     for (const auto& child : node->children()) {
         const engine::Vec2 p = world(*child);
-        children += (children.empty() ? "[" : ",[") + number(p.x) + "," + number(p.y) + "," +
+        children += (children.empty() ? "[[" : ",[") + number(p.x) + "," + number(p.y) + "," +
                     (child->isVisible() ? "true" : "false") + "]";
     }
     return "{\"at\":[" + number(at.x) + "," + number(at.y) +

@@ -36,6 +36,32 @@ test("the page", async (t) => {
     }
   });
 
+  await t.test("once loaded, starts again without a network, and the clock fails the game's way", async () => {
+    const browser = await h.launchBrowser();
+    try {
+      const page = await h.openGame(browser, site.url + "/");
+      await h.frames(page, 10);
+      // Everything the worker keeps is in its cache before the network goes.
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        if (names.length === 0) {
+          return false;
+        }
+        const cache = await caches.open(names[0]);
+        return (await cache.keys()).length > 100;
+      }, {timeout: 60000, polling: 250});
+      await page.setOfflineMode(true);
+      await page.reload({waitUntil: "load"});
+      await h.frames(page, 30);
+      assert.strictEqual((await h.probe(page, "layer")).layer, "Splash");
+      const answer = await page.evaluate(() => window.Module.zelvoria.network.get(location.origin + "/zelvo/date.php", 64));
+      assert.strictEqual(answer, null);
+      assert.deepStrictEqual(page.zelvoriaErrors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
   await t.test("without WebGL says why instead of showing a blank canvas", async () => {
     const browser = await h.launchBrowser({webgl: false});
     try {
