@@ -74,6 +74,28 @@ test("the page", async (t) => {
     }
   });
 
+  await t.test("with a damaged save starts afresh and says so", async () => {
+    const browser = await h.launchBrowser();
+    try {
+      const page = await browser.newPage();
+      await page.setViewport({width: 640, height: 1280});
+      await page.evaluateOnNewDocument(() => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("zelvoria.settings", "b7:initKey5:false" + "x99:broken");
+        }
+      });
+      await page.goto(site.url + "/");
+      await h.frames(page, 30);
+      assert.match(await page.$eval("#notice", (e) => e.textContent), /読めませんでした/);
+      // Nothing of the damaged item is taken: the story plays as on a first start.
+      assert.deepStrictEqual(await h.probe(page, "setting initKey"), {value: null});
+      assert.strictEqual((await h.probe(page, "layer")).layer, "Splash");
+    } finally {
+      await browser.close();
+    }
+  });
+
   await t.test("with storage blocked plays on and says once that progress is not kept", async () => {
     const browser = await h.launchBrowser();
     try {
