@@ -576,7 +576,9 @@
     const status = Module._malloc(4);
     const scriptText = Module._malloc(new TextEncoder().encode(script).length + 1);
     Module.stringToUTF8(script, scriptText, new TextEncoder().encode(script).length + 1);
+    const runStart = performance.now();
     const answers = Module._zelvoria_sim_run(scriptText, status);
+    output.dataset.runMs = String(performance.now() - runStart);
     output.textContent = Module.UTF8ToString(answers);
     output.dataset.status = String(Module.getValue(status, "i32"));
     Module._free(answers);
