@@ -193,7 +193,14 @@ async function main() {
     console.log("  first frame after navigation: median " + median(firsts).toFixed(0) + " ms (min " +
                 Math.min(...firsts).toFixed(0) + ", max " + Math.max(...firsts).toFixed(0) + ")");
 
-    const played = await battle(site);
+    // Served with the cross-origin isolation headers, the page's clock counts in 5 us steps.
+    const isolatedSite = await h.startSite({isolated: true});
+    let played;
+    try {
+      played = await battle(isolatedSite);
+    } finally {
+      isolatedSite.stop();
+    }
     console.log("battle in the page: " + played.wall.toFixed(1) + " s of wall time, " + played.steps +
                 " steps (" + played.stepsPerSecond.toFixed(1) + " per second), longest gap between steps " +
                 played.longestGapMs.toFixed(1) + " ms, score " + played.score);
@@ -201,7 +208,7 @@ async function main() {
     console.log("  frame step us in the page: median " + us(median(played.stepTimes)) + "  p99 " +
                 us(percentile(played.stepTimes, 0.99)) + "  mean " +
                 us(played.stepTimes.reduce((a, b) => a + b, 0) / played.stepTimes.length) + "  max " +
-                us(Math.max(...played.stepTimes)) + " (the page's clock counts in steps of 0.1 ms or less)");
+                us(Math.max(...played.stepTimes)) + " (cross-origin isolated: the clock counts in 5 us steps)");
     const tries = 3;
     const pageBattle = (await pageScript(site, "autoplay360.sim", tries)) - (await pageScript(site, "empty.sim", tries));
     let nativeRun = NaN;

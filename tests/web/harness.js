@@ -52,7 +52,7 @@ const webDir = process.env.ZELVORIA_WEB_DIR || path.join(ROOT, "build", "web");
 const nativeDir = process.env.ZELVORIA_NATIVE_DIR || path.join(ROOT, "build", "test");
 
 // `mounts`: {"/e2e/": folder} serves other folders beside the page (the runner's scripts).
-async function startSite({withServer = true, mounts = {}} = {}) {
+async function startSite({withServer = true, mounts = {}, isolated = false} = {}) {
   const processes = [];
   let serverUrl = "";
   if (withServer) {
@@ -65,6 +65,9 @@ async function startSite({withServer = true, mounts = {}} = {}) {
   const args = [path.join(__dirname, "serve.py"), webDir, "--port", "0"];
   if (serverUrl) {
     args.push("--server", serverUrl);
+  }
+  if (isolated) {
+    args.push("--isolated");
   }
   for (const [prefix, folder] of Object.entries(mounts)) {
     args.push("--mount", prefix + "=" + folder);

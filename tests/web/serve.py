@@ -3,7 +3,7 @@ precompressed file when the browser takes it, long-lived caching for the hashed 
 game server's endpoints (/zelvo/..., /ranking...) passed on to a zelvoria-server, so that the
 page and its server calls share one origin.
 
-    serve.py DIR --port N [--server URL] [--mount /PREFIX/=DIR ...]
+    serve.py DIR --port N [--server URL] [--mount /PREFIX/=DIR ...] [--isolated]
         (prints "serving http://127.0.0.1:N" when ready; a mount serves another folder under PREFIX)
 """
 
@@ -23,7 +23,7 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm":
 HASHED = re.compile(r"\.[0-9a-f]{10}\.[a-z0-9]+$")
 
 
-def handler(root, server, counter, mounts):
+def handler(root, server, counter, mounts, isolated):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -95,6 +95,10 @@ def handler(root, server, counter, mounts):
                 self.send_header("Content-Encoding", encoding)
             immutable = HASHED.search(file) is not None or "/pack/" in file
             self.send_header("Cache-Control", "public, max-age=31536000, immutable" if immutable else "no-cache")
+            if isolated:
+                # Cross-origin isolation: the page's clock then counts in 5 us steps, not 100 us.
+                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
             self.end_headers()
             self.wfile.write(data)
 
@@ -117,10 +121,12 @@ def main(argv):
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--server", default="")
     parser.add_argument("--mount", action="append", default=[])
+    parser.add_argument("--isolated", action="store_true", help="send the cross-origin isolation headers")
     args = parser.parse_args(argv)
     counter = Counter()
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler(args.root, args.server, counter,
-                                                                           [m.split("=", 1) for m in args.mount]))
+                                                                           [m.split("=", 1) for m in args.mount],
+                                                                           args.isolated))
     print("serving http://127.0.0.1:%d" % httpd.server_address[1], flush=True)
     httpd.serve_forever()
 
