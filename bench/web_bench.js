@@ -7,6 +7,8 @@
 //     steps per second of wall time and the longest gap between two steps, and each frame's
 //     step time in the page beside the native battle_frames' (release tree) over the same kind
 //     of battle;
+//   - the game's server call as the page makes it (a synchronous request on the engine's thread):
+//     how long the day endpoint blocks a frame, over loopback;
 //   - the runner's autoplayed six-minute battle (bench/scripts/autoplay360.sim) played in the page
 //     (?script=) and by the native release zelvoria-sim, each less its empty script: the game's
 //     frame step without drawing, over 21,600 steps, which the page's coarse clock cannot time
@@ -209,6 +211,26 @@ async function main() {
                 us(percentile(played.stepTimes, 0.99)) + "  mean " +
                 us(played.stepTimes.reduce((a, b) => a + b, 0) / played.stepTimes.length) + "  max " +
                 us(Math.max(...played.stepTimes)) + " (cross-origin isolated: the clock counts in 5 us steps)");
+    const calls = await (async () => {
+      const browser = await h.launchBrowser();
+      try {
+        const page = await h.openGame(browser, site.url + "/");
+        await h.frames(page, 10);
+        return await page.evaluate(() => {
+          const times = [];
+          for (let i = 0; i < 50; ++i) {
+            const start = performance.now();
+            window.Module.zelvoria.network.get(location.origin + "/zelvo/date.php", 65536);
+            times.push(performance.now() - start);
+          }
+          return times;
+        });
+      } finally {
+        await browser.close();
+      }
+    })();
+    console.log("the day endpoint as a synchronous request in the page, 50 calls: median " +
+                median(calls).toFixed(2) + " ms, max " + Math.max(...calls).toFixed(2) + " ms");
     const tries = 3;
     const pageBattle = (await pageScript(site, "autoplay360.sim", tries)) - (await pageScript(site, "empty.sim", tries));
     let nativeRun = NaN;

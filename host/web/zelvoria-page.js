@@ -270,6 +270,10 @@
   // libcurl call. Bytes come through unchanged with the x-user-defined character set.
   const network = {
     get(url, limit) {
+      // A browser that knows it is offline fails at once, as a refused connection does.
+      if (navigator.onLine === false) {
+        return null;
+      }
       const request = new XMLHttpRequest();
       try {
         request.open("GET", url, false);

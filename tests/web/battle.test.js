@@ -74,6 +74,23 @@ test("a battle in the page", async (t) => {
     t.diagnostic("score " + score);
   });
 
+  await t.test("a hidden page is the game's background: no frames, the save written", async () => {
+    const setHidden = (hidden) => page.evaluate((value) => {
+      Object.defineProperty(document, "hidden", {configurable: true, get: () => value});
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    const stopped = await page.evaluate(() => window.zelvoriaFrames);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.strictEqual(await page.evaluate(() => window.zelvoriaFrames), stopped);
+    const saved = await page.evaluate(() => localStorage.getItem("zelvoria.settings"));
+    assert.match(saved, /saveTime/);
+    assert.match(saved, /playCount_01[0-9]+:1/);
+    await setHidden(false);
+    await h.frames(page, 30);
+    assert.strictEqual((await h.probe(page, "layer")).layer, "GameScene");
+  });
+
   let finalScore = 0;
   await t.test("a battle left alone is lost and its results show", async () => {
     await page.waitForFunction(() => window.zelvoriaProbe("layer").fields.resultFrame === true,
@@ -99,6 +116,24 @@ test("a battle in the page", async (t) => {
               "the board holds " + JSON.stringify(entries) + ", not " + finalScore);
     assert.strictEqual((await fetch(site.url + "/ranking.html")).status, 200);
     assert.strictEqual(await page.evaluate(() => localStorage.getItem("zelvoria.ranking.outbox")), "[]");
+  });
+
+  await t.test("a score the server cannot take waits in the browser and goes with the next", async () => {
+    await fetch(site.url + "/.serve/offline", {method: "POST"});
+    await page.evaluate(() => window.Module.zelvoria.ranking.submit(0, 778));
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("zelvoria.ranking.outbox"))),
+                           [{chara: 0, score: 778}]);
+    await fetch(site.url + "/.serve/online", {method: "POST"});
+    await page.evaluate(() => window.Module.zelvoria.ranking.submit(0, 777));
+    // The board keeps a player's best: 778 there means the score that waited was delivered.
+    let entries = [];
+    for (let tries = 0; tries < 50 && !entries.some((e) => e.score === 778); ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      entries = (await (await fetch(site.url + "/ranking?chara=0")).json()).entries;
+    }
+    assert.ok(entries.some((e) => e.score === 778), JSON.stringify(entries));
+    await page.waitForFunction(() => localStorage.getItem("zelvoria.ranking.outbox") === "[]", {timeout: 5000});
   });
 
   await t.test("a reload keeps the save", async () => {

@@ -50,18 +50,32 @@ def handler(root, server, counter, mounts, isolated):
             self.end_headers()
             self.wfile.write(data)
 
+        def control(self):
+            # POST /.serve/offline and /.serve/online: the tests cut the game server off and back.
+            if self.path in ("/.serve/offline", "/.serve/online"):
+                counter.offline = self.path.endswith("offline")
+                self.send_response(204)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return True
+            return False
+
         def is_server_path(self):
             return self.path.startswith("/zelvo/") or self.path.startswith("/ranking")
 
         def do_POST(self):
-            if self.is_server_path() and server:
+            if self.control():
+                return
+            if not self.is_server_path():
+                self.send_error(404)
+            elif server and not counter.offline:
                 self.forward("POST")
             else:
-                self.send_error(404)
+                self.send_error(503)
 
         def do_GET(self):
             if self.is_server_path():
-                if server:
+                if server and not counter.offline:
                     self.forward("GET")
                 else:
                     self.send_error(503)
@@ -109,6 +123,7 @@ class Counter:
     def __init__(self):
         self.lock = threading.Lock()
         self.total = 0
+        self.offline = False  # the game server is cut off (503 for its paths)
 
     def add(self, n):
         with self.lock:
