@@ -26,6 +26,9 @@ HASHED = re.compile(r"\.[0-9a-f]{10}\.[a-z0-9]+$")
 def handler(root, server, counter, mounts, isolated):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # Headers and body go out as two writes on a kept-alive connection: without this, Nagle's
+        # rule holds the body for the client's delayed acknowledgement, 40 ms a request.
+        disable_nagle_algorithm = True
 
         def log_message(self, *args):
             pass
