@@ -1,6 +1,6 @@
 // The page's figures in headless chromium, beside the desktop build's in the same run:
-//   - bytes transferred (compressed, as the browser received them) until the first frame was
-//     drawn and until the whole pack had arrived, on a cold cache;
+//   - bytes transferred (as served, compressed where the browser takes it) until the first frame
+//     was drawn and until the whole pack had arrived, on a cold cache;
 //   - the first frame's time after navigation (performance.now() when the game first drew),
 //     over fresh browsers;
 //   - an autoplayed battle (a touch throw at the lowest enemy every 0.25 s, heroine 1): the game
@@ -48,24 +48,23 @@ async function coldLoad(site) {
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 640, height: 1280});
-    const client = await page.createCDPSession();
-    await client.send("Network.enable");
-    await client.send("Network.setCacheDisabled", {cacheDisabled: true});
-    let bytes = 0;
-    client.on("Network.loadingFinished", (event) => {
-      bytes += event.encodedDataLength;
-    });
+    // Counted where they leave: the files' bytes as served (compressed where the browser took
+    // .br or .gz), the service worker's own fetches included.
+    const served = async () => parseInt(await (await fetch(site.url + "/.serve/bytes")).text(), 10);
+    const before = await served();
     await page.goto(site.url + "/");
     await page.waitForFunction(() => document.documentElement.dataset.firstFrame !== undefined,
                                {timeout: 60000, polling: "raf"});
-    const firstScreenBytes = bytes;
+    const firstScreenBytes = (await served()) - before;
     const firstFrameMs = parseFloat(await page.evaluate(() => document.documentElement.dataset.firstFrame));
     await page.waitForFunction(() => document.documentElement.dataset.packLoaded !== undefined,
                                {timeout: 120000, polling: 100});
-    // The service worker fetches the build once more for its cache; that is counted as well.
+    const pageBytes = (await served()) - before;
+    // The service worker's cache is filled from the browser's HTTP cache where it can.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    return {firstScreenBytes, wholeBytes: bytes, firstFrameMs};
+    const bytes = (await served()) - before;
+    return {firstScreenBytes, pageBytes, wholeBytes: bytes, firstFrameMs};
   } finally {
     await browser.close();
   }
@@ -189,8 +188,8 @@ async function main() {
     const mb = (n) => (n / 1e6).toFixed(2) + " MB";
     console.log("cold loads: " + runs + " fresh headless chromium profiles, 640 x 1280");
     console.log("  transferred to the first frame: median " + mb(median(loads.map((l) => l.firstScreenBytes))));
-    console.log("  transferred for the whole game (pack and the worker's copy): median " +
-                mb(median(loads.map((l) => l.wholeBytes))));
+    console.log("  transferred for the whole game: median " + mb(median(loads.map((l) => l.pageBytes))) +
+                "; with the service worker's copy: " + mb(median(loads.map((l) => l.wholeBytes))));
     const firsts = loads.map((l) => l.firstFrameMs);
     console.log("  first frame after navigation: median " + median(firsts).toFixed(0) + " ms (min " +
                 Math.min(...firsts).toFixed(0) + ", max " + Math.max(...firsts).toFixed(0) + ")");

@@ -45,22 +45,29 @@
     return (hash >>> 0).toString(16) + ":" + bytes.length;
   }
 
+  // Each picture waits as a decoded <img> of its bytes: drawing one that has loaded is
+  // synchronous, so the engine's decoder gets its pixels at once, and the browser keeps (or drops
+  // and decodes again) what it decoded as memory allows, instead of the page holding every
+  // picture's pixels (160 MB for the pack) for the whole session.
+  const pictureSurface = new OffscreenCanvas(16, 16);
+  const pictureContext = pictureSurface.getContext("2d", {willReadFrequently: true});
   const pictures = {
     decoded: new Map(),
     find(bytes) {
       return this.decoded.get(bytesKey(bytes)) || null;
     },
+    pixels(picture) {
+      pictureSurface.width = picture.width;
+      pictureSurface.height = picture.height;
+      pictureContext.clearRect(0, 0, picture.width, picture.height);
+      pictureContext.drawImage(picture.image, 0, 0);
+      return pictureContext.getImageData(0, 0, picture.width, picture.height).data;
+    },
     async add(bytes, type) {
-      const bitmap = await createImageBitmap(new Blob([bytes], {type}), {
-        premultiplyAlpha: "none",
-        colorSpaceConversion: "none",
-      });
-      const surface = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = surface.getContext("2d", {willReadFrequently: true});
-      context.drawImage(bitmap, 0, 0);
-      const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      this.decoded.set(bytesKey(bytes), {width: bitmap.width, height: bitmap.height, pixels});
-      bitmap.close();
+      const image = new Image();
+      image.src = URL.createObjectURL(new Blob([bytes], {type}));
+      await image.decode();
+      this.decoded.set(bytesKey(bytes), {width: image.naturalWidth, height: image.naturalHeight, image});
     },
   };
 

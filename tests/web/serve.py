@@ -63,6 +63,16 @@ def handler(root, server, counter, mounts, isolated):
                 return True
             return False
 
+        def do_bytes(self):
+            # GET /.serve/bytes: the bytes of files served so far (the bench's transferred figure).
+            data = str(counter.total).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(data)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(data)
+
         def is_server_path(self):
             return self.path.startswith("/zelvo/") or self.path.startswith("/ranking")
 
@@ -77,6 +87,9 @@ def handler(root, server, counter, mounts, isolated):
                 self.send_error(503)
 
         def do_GET(self):
+            if self.path == "/.serve/bytes":
+                self.do_bytes()
+                return
             if self.is_server_path():
                 if server and not counter.offline:
                     self.forward("GET")

@@ -16,7 +16,7 @@ EM_JS(int, zelvoria_picture_find, (const char* bytes, int length, int* wide, int
 
 EM_JS(void, zelvoria_picture_copy, (const char* bytes, int length, unsigned char* target), {
     const picture = Module.zelvoria.pictures.find(HEAPU8.subarray(bytes, bytes + length));
-    HEAPU8.set(picture.pixels, target);
+    HEAPU8.set(Module.zelvoria.pictures.pixels(picture), target);
 });
 
 namespace engine {
