@@ -80,11 +80,22 @@
     },
     // A line is as wide as its glyphs' advances, each on whole pixels, which is how the
     // desktop's FreeType lays the same face out: labels then take the desktop's sizes.
+    advances: new Map(),  // "size glyph" → whole pixels, measured once
     width(line, size) {
-      textContext.font = this.font(size);
       let width = 0;
+      let fontSet = false;
       for (const glyph of line) {
-        width += Math.round(textContext.measureText(glyph).width);
+        const key = size + " " + glyph;
+        let advance = this.advances.get(key);
+        if (advance === undefined) {
+          if (!fontSet) {
+            textContext.font = this.font(size);
+            fontSet = true;
+          }
+          advance = Math.round(textContext.measureText(glyph).width);
+          this.advances.set(key, advance);
+        }
+        width += advance;
       }
       return width;
     },
