@@ -51,7 +51,7 @@ wait_for() {
 }
 
 ours=$(free_port)
-"$server_bin" --port "$ours" --db "$work/ranking.sqlite" --rate-limit 0 > "$work/server.log" 2>&1 &
+"$server_bin" --port "$ours" --db "$work/ranking.sqlite" --rate-limit 0 --verify off > "$work/server.log" 2>&1 &
 pids+=($!)
 wait_for "http://127.0.0.1:$ours/zelvo/unixtime.php"
 for i in $(seq 1 50); do
@@ -132,11 +132,11 @@ if [ "${POSTGRES:-0}" = 1 ]; then
   pg_stop=("${as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop)
   pg_url=postgresql://zelvoria@127.0.0.1:$pg_port/postgres
   pg_one=$(free_port)
-  "$server_bin" --port "$pg_one" --db "$pg_url" --rate-limit 0 > "$work/pg_one.log" 2>&1 &
+  "$server_bin" --port "$pg_one" --db "$pg_url" --rate-limit 0 --verify off > "$work/pg_one.log" 2>&1 &
   pids+=($!)
   wait_for "http://127.0.0.1:$pg_one/zelvo/unixtime.php"
   pg_two=$(free_port)
-  "$server_bin" --port "$pg_two" --db "$pg_url" --rate-limit 0 > "$work/pg_two.log" 2>&1 &
+  "$server_bin" --port "$pg_two" --db "$pg_url" --rate-limit 0 --verify off > "$work/pg_two.log" 2>&1 &
   pids+=($!)
   wait_for "http://127.0.0.1:$pg_two/zelvo/unixtime.php"
   run "zelvoria+pg GET /ranking?chara=0" 100 "http://127.0.0.1:$pg_one/ranking?chara=0&limit=10"

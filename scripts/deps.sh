@@ -10,7 +10,7 @@ ZELVORIA_PACKAGES=(
   fonts-ipafont-gothic fonts-dejavu-core libjpeg-turbo-progs
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 gir1.2-freedesktop
   sox lame espeak-ng
-  xvfb xauth xfonts-base xdotool clang-format valgrind
+  xvfb xauth xfonts-base x11-utils xdotool clang-format valgrind
   clang libclang-rt-dev
   postgresql chromium wrk nginx-light
   emscripten node-acorn fonttools brotli

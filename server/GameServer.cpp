@@ -1,6 +1,9 @@
 #include "GameServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -8,6 +11,7 @@ constexpr const char* kDayPath = "/zelvo/date.php";
 constexpr const char* kTimePath = "/zelvo/unixtime.php";
 constexpr const char* kRankingPath = "/ranking";
 constexpr const char* kRankingPagePath = "/ranking.html";
+constexpr const char* kReplayPrefix = "/replay/";
 // Submissions waiting for the writer at most; more get 503 at once rather than waiting long.
 constexpr size_t kWriterQueue = 4096;
 // Submissions in one transaction at most: bounds what a batch holds and how long its first one
@@ -32,6 +36,24 @@ HttpResponse notAllowed(const char* allow) {
     return response;
 }
 
+HttpResponse json(int status, const nlohmann::json& value) {
+    HttpResponse response = text(status, value.dump());
+    response.contentType = "application/json";
+    return response;
+}
+
+// The board's refusal of a replay, in its field-error form.
+HttpResponse replayRefused(const std::string& why) {
+    return json(422, {{"error", why}, {"field", "replay"}});
+}
+
+HttpResponse busy() {
+    HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
+    busy.contentType = "application/json";
+    busy.headers.emplace_back("Retry-After", "1");
+    return busy;
+}
+
 bool isGet(const HttpRequest& request) {
     return request.method == "GET" || request.method == "HEAD";
 }
@@ -42,7 +64,8 @@ GameServer::GameServer(Options options) : options_(std::move(options)), clock_(s
 
 GameServer::~GameServer() {
     stop();
-    writer_.reset();  // runs what is queued; the answers find no listener and are dropped
+    verifier_.reset();  // waits for the replays being played; their answers find no listener
+    writer_.reset();    // runs what is queued; the answers find no listener and are dropped
 }
 
 bool GameServer::start(std::string* error) {
@@ -53,12 +76,27 @@ bool GameServer::start(std::string* error) {
     std::string message;
     if (options_.port < 0 || options_.port > 65535) {
         message = "port out of range: " + std::to_string(options_.port);
+    } else if (!openSite(&message)) {
+        // `message` names the folder and what is wrong with it
     } else if (auto zone = TimeZone::load(options_.zone, &message)) {
         zone_ = std::move(zone);
         auto store = options_.openStore ? options_.openStore(options_.db, &message)
                                         : RankingStore::open(options_.db, &message);
         if (store) {
             ranking_ = std::make_unique<RankingApi>(std::move(store), options_.submissionsPerMinute);
+            if (options_.verify != Options::Verify::off) {
+                auto replays = options_.openReplays ? options_.openReplays(options_.db, &message)
+                                                    : ReplayStore::openSqlite(options_.db, &message);
+                if (!replays) {
+                    if (error != nullptr) {
+                        *error = message;
+                    }
+                    ranking_.reset();
+                    return false;
+                }
+                ranking_->attachReplays(std::move(replays));
+                verifier_ = std::make_unique<ReplayVerifier>(options_.verifier);
+            }
             writer_ = std::make_unique<SubmissionQueue>(
                 kWriterQueue, kMaxBatch, ranking_->writers(),
                 [this](std::vector<PendingSubmission>& batch) { write(batch); });
@@ -73,14 +111,28 @@ bool GameServer::start(std::string* error) {
     return false;
 }
 
+bool GameServer::openSite(std::string* error) {
+    if (options_.web.empty()) {
+        return true;
+    }
+    site_ = StaticSite::load(options_.web, error);
+    return site_ != nullptr;
+}
+
 bool GameServer::listen(std::string* error) {
     int port = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         port = port_ != 0 ? port_ : options_.port;
     }
+    HttpEventServer::Limits limits = options_.limits;
+    if (verifier_) {
+        // A submission carries its replay, and its answer waits for the replay to be played.
+        limits.maxBodyBytes = std::max(limits.maxBodyBytes, RankingApi::kMaxBodyBytes);
+        limits.requestMs = std::max(limits.requestMs, options_.verifier.wallMs + 5000);
+    }
     auto server = std::make_unique<HttpEventServer>(
-        [this](const HttpRequest& request) { return handle(request); }, options_.limits);
+        [this](const HttpRequest& request) { return handle(request); }, limits);
     std::string message;
     if (!server->start(options_.bind, port, &message)) {
         if (error != nullptr) {
@@ -212,11 +264,22 @@ HttpResponse GameServer::route(const HttpRequest& request) {
         }
         return ranking_->board(request);
     }
+    if (path.rfind(kReplayPrefix, 0) == 0) {
+        if (!isGet(request)) {
+            return notAllowed("GET, HEAD");
+        }
+        return ranking_->replay(path.substr(std::string(kReplayPrefix).size()));
+    }
     if (path == kRankingPagePath) {
         if (!isGet(request)) {
             return notAllowed("GET, HEAD");
         }
         return ranking_->page();
+    }
+    if (site_ && isGet(request)) {
+        if (std::optional<HttpResponse> file = site_->answer(request)) {
+            return std::move(*file);
+        }
     }
     return text(404, "not found\n");
 }
@@ -232,15 +295,106 @@ HttpResponse GameServer::submitLater(const HttpRequest& request) {
         return std::move(*refused);
     }
     pending.ticket = request.ticket;
-    if (!writer_->push(std::move(pending))) {
-        HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
-        busy.contentType = "application/json";
-        busy.headers.emplace_back("Retry-After", "1");
-        return busy;
+    RankingSubmission& submission = pending.submission;
+    if (!verifier_) {
+        submission.replay.clear();  // today's board: replays are not read
+    } else if (!submission.replay.empty()) {
+        ReplayRules::Limits limits;
+        limits.maxBytes = RankingApi::kMaxReplayBytes;
+        limits.maxFrames = options_.verifier.maxFrames;
+        ReplayRules::Start start;
+        std::string why;
+        if (!ReplayRules::check(submission.replay, limits, &start, &why)) {
+            return replayRefused(why);
+        }
+        if (submission.combo < 0) {
+            return json(400, {{"error", "combo must be given with a replay"}, {"field", "combo"}});
+        }
+        if (start.chara != submission.chara) {
+            return replayRefused("the replay is a battle of heroine " + std::to_string(start.chara));
+        }
+        return verifyLater(std::move(pending), start);
+    } else if (options_.verify == Options::Verify::require) {
+        return replayRefused("a replay of the battle must come with its score");
+    }
+    if (!queueForWriter(std::move(pending))) {
+        return busy();
     }
     HttpResponse later;
     later.deferred = true;
     return later;
+}
+
+HttpResponse GameServer::verifyLater(PendingSubmission pending, const ReplayRules::Start& start) {
+    auto job = std::make_shared<PendingSubmission>(std::move(pending));
+    std::string replay = job->submission.replay;
+    const bool queued = verifier_->submit(
+        std::move(replay),
+        [this, job, start](ReplayVerifier::Verdict verdict) { verified(*job, start, std::move(verdict)); });
+    if (!queued) {
+        return busy();
+    }
+    HttpResponse later;
+    later.deferred = true;
+    return later;
+}
+
+void GameServer::verified(PendingSubmission& pending, const ReplayRules::Start& start,
+                          ReplayVerifier::Verdict verdict) {
+    RankingSubmission& submission = pending.submission;
+    if (!verdict.played) {
+        // Nothing was learnt of the replay (the machine is too busy, the worker missing).
+        answer(pending.ticket, busy());
+        return;
+    }
+    std::string why = verdict.error;
+    if (why.empty() && !verdict.results) {
+        why = "the replay does not end in the results";
+    } else if (why.empty() && verdict.chara != submission.chara) {
+        why = "the replay is a battle of heroine " + std::to_string(verdict.chara);
+    } else if (why.empty() && verdict.score != submission.score) {
+        why = "the replay ends with score " + std::to_string(verdict.score);
+    } else if (why.empty() && verdict.combo != submission.combo) {
+        why = "the replay ends with combo " + std::to_string(verdict.combo);
+    }
+    submission.verified = why.empty();
+    if (!submission.verified && options_.verify == Options::Verify::require) {
+        answer(pending.ticket, replayRefused(why));
+        return;
+    }
+    ReplayRecord record;
+    record.id = ReplayStore::newId();
+    record.player = submission.player;
+    record.chara = submission.chara;
+    record.score = submission.score;
+    record.combo = submission.combo;
+    record.verified = submission.verified;
+    record.items = start.itemsJson();
+    record.date = submission.date;
+    record.body = std::move(submission.replay);
+    submission.replay.clear();
+    std::string error;
+    // Kept before the score is written: an answered submission always has its replay.
+    if (!ranking_->replays()->put(record, &error)) {
+        answer(pending.ticket, json(503, {{"error", "the replay could not be kept; try again later"}}));
+        return;
+    }
+    submission.replayId = record.id;
+    const HttpRequest::Ticket ticket = pending.ticket;
+    if (!queueForWriter(std::move(pending))) {
+        answer(ticket, busy());
+    }
+}
+
+bool GameServer::queueForWriter(PendingSubmission pending) {
+    return writer_->push(std::move(pending));
+}
+
+void GameServer::answer(const HttpRequest::Ticket& ticket, HttpResponse response) {
+    std::lock_guard<std::mutex> lifecycle(listenerMutex_);
+    if (listener_) {
+        listener_->complete(ticket, std::move(response));
+    }
 }
 
 void GameServer::write(std::vector<PendingSubmission>& batch) {

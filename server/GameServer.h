@@ -10,14 +10,17 @@
 
 #include "HttpEventServer.h"
 #include "RankingApi.h"
+#include "ReplayRules.h"
+#include "ReplayVerifier.h"
+#include "StaticSite.h"
 #include "SubmissionQueue.h"
 #include "TimeZone.h"
 
 // The game server: "/zelvo/date.php" answers the server's day in its zone as eight digits
 // (YYYYMMDD), "/zelvo/unixtime.php" the Unix time in decimal seconds, "/ranking" and
-// "/ranking.html" the ranking boards. It answers on threads of its own; every control below may
-// be called from any thread while it runs, which is how the desktop host and the headless runner
-// embed it and steer it.
+// "/ranking.html" the ranking boards, and every other path a file of the served folder, if any. It answers on
+// threads of its own; every control below may be called from any thread while it runs, which is how the
+// desktop host and the headless runner embed it and steer it.
 class GameServer {
 public:
     struct Options {
@@ -28,9 +31,21 @@ public:
         std::string db = ":memory:";
         int submissionsPerMinute = 10;  // per client address; 0: no limit
         HttpEventServer::Limits limits{};
+        // A folder served at "/" beside the endpoints (the browser build); empty: none.
+        std::string web{};
         // Opens `db`; null: RankingStore::open (SQLite only). zelvoria-server passes
         // RankingStoreFactory::open, which opens PostgreSQL too.
         std::function<std::unique_ptr<RankingStore>(const std::string& db, std::string* error)> openStore{};
+
+        // Replays: off takes scores as they come (replays are not read); prefer plays each
+        // submitted replay again and keeps a score whose replay does not reach it, marked
+        // unverified; require refuses it (422). Replays are kept beside the boards, in `db`.
+        enum class Verify { off, prefer, require };
+        Verify verify = Verify::off;
+        ReplayVerifier::Options verifier{};
+        // Opens the replays' table in `db`; null: SQLite only. zelvoria-server passes
+        // RankingStoreFactory::openReplays, which opens PostgreSQL too.
+        std::function<std::unique_ptr<ReplayStore>(const std::string& db, std::string* error)> openReplays{};
     };
 
     explicit GameServer(Options options);
@@ -76,16 +91,28 @@ private:
     };
 
     bool listen(std::string* error);
+    // Reads the served folder, when one is given; false with a message when it cannot be served.
+    bool openSite(std::string* error);
     std::optional<HttpResponse> handle(const HttpRequest& request);
     HttpResponse route(const HttpRequest& request);
     // Checks a submission and hands it to the writer; the answer follows through write().
     HttpResponse submitLater(const HttpRequest& request);
     // On a writer thread: commits the batch, then answers each of it.
     void write(std::vector<PendingSubmission>& batch);
+    // A checked submission that carries a replay: played again, then written or refused.
+    HttpResponse verifyLater(PendingSubmission pending, const ReplayRules::Start& start);
+    // On a verifier thread: the replay's verdict decides.
+    void verified(PendingSubmission& pending, const ReplayRules::Start& start,
+                  ReplayVerifier::Verdict verdict);
+    // Hands a submission to the writer; false when its queue is full.
+    bool queueForWriter(PendingSubmission pending);
+    // An answer given later, from any thread.
+    void answer(const HttpRequest::Ticket& ticket, HttpResponse response);
 
     const Options options_;
     std::optional<TimeZone> zone_;         // set by start, read-only afterwards
     std::unique_ptr<RankingApi> ranking_;  // set by start, kept across setListening
+    std::unique_ptr<StaticSite> site_;     // set by start when a folder is served; read-only afterwards
 
     // The answers' state.
     mutable std::mutex mutex_;
@@ -100,6 +127,8 @@ private:
     std::unique_ptr<HttpEventServer> listener_;
 
     // Submissions are written here, a batch per transaction, never on an event loop. Declared
-    // last: it goes first, while the boards it writes still exist.
+    // after the boards: it goes first, while the boards it writes still exist.
     std::unique_ptr<SubmissionQueue> writer_;
+    // Replays are played here; declared last, so that no verdict reaches a writer that is gone.
+    std::unique_ptr<ReplayVerifier> verifier_;
 };

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "HttpRequest.h"
 #include "HttpResponse.h"
+
+class HttpEventLoop;
 
 // A small HTTP/1.1 server on epoll: a few loop threads share one listening socket and each serves
 // thousands of connections without a thread per connection. A client gets a fixed time for its
@@ -55,12 +55,10 @@ public:
     void complete(const std::vector<HttpRequest::Ticket>& tickets, std::vector<HttpResponse>& answers);
 
 private:
-    class Loop;
-
     Handler handler_;
     const Limits limits_;
     int listenFd_ = -1;
     int port_ = 0;
     std::mutex loopsMutex_;  // complete() against start and stop
-    std::vector<std::unique_ptr<Loop>> loops_;
+    std::vector<std::unique_ptr<HttpEventLoop>> loops_;
 };

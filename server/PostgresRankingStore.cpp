@@ -20,7 +20,7 @@ constexpr const char* kUpsert =
     " date = CASE WHEN excluded.score > r.score THEN excluded.date ELSE r.date END,"
     " score = GREATEST(r.score, excluded.score) RETURNING score";
 constexpr const char* kTop =
-    "SELECT name, score, date FROM ranking WHERE chara = $1 ORDER BY score DESC, date ASC LIMIT $2";
+    "SELECT name, score, date, player FROM ranking WHERE chara = $1 ORDER BY score DESC, date ASC LIMIT $2";
 
 }  // namespace
 
@@ -168,6 +168,7 @@ bool PostgresRankingStore::top(int chara, int limit, std::vector<RankingEntry>* 
             entry.name = row[0].as<std::string>();
             entry.score = row[1].as<int64_t>();
             entry.date = row[2].as<std::string>();
+            entry.player = row[3].as<std::string>();
             const bool tie = !entries->empty() && entries->back().score == entry.score;
             entry.rank = tie ? entries->back().rank : static_cast<int>(entries->size()) + 1;
             entries->push_back(std::move(entry));

@@ -143,13 +143,40 @@ std::string groupedScore(int64_t score) {
     return grouped;
 }
 
-nlohmann::json entriesJson(const std::vector<RankingEntry>& entries) {
+nlohmann::json entriesJson(const std::vector<RankingEntry>& entries,
+                           const std::map<std::string, ReplayRecord>& links) {
     nlohmann::json list = nlohmann::json::array();
     for (const RankingEntry& entry : entries) {
-        list.push_back(
-            {{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}, {"date", entry.date}});
+        nlohmann::json line = {
+            {"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}, {"date", entry.date}};
+        const auto link = links.find(entry.player);
+        if (link != links.end()) {
+            line["replay"] = link->second.id;
+            line["verified"] = link->second.verified;
+            line["combo"] = link->second.combo;
+            line["items"] = nlohmann::json::parse(link->second.items, nullptr, false);
+        }
+        list.push_back(std::move(line));
     }
     return list;
+}
+
+// The starting items of an entry as the page shows them: "金3 大1 掃0 遠0 元2 魂5".
+std::string itemsText(const std::string& items) {
+    const nlohmann::json counts = nlohmann::json::parse(items, nullptr, false);
+    if (!counts.is_object()) {
+        return "";
+    }
+    static const char* const kinds[][2] = {{"gold", "金"},   {"big", "大"},    {"sweep", "掃"},
+                                           {"remote", "遠"}, {"energy", "元"}, {"souls", "魂"}};
+    std::string text;
+    for (const auto& kind : kinds) {
+        const auto count = counts.find(kind[0]);
+        if (count != counts.end() && count->is_number_integer()) {
+            text += (text.empty() ? "" : " ") + std::string(kind[1]) + std::to_string(count->get<int64_t>());
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -167,7 +194,7 @@ std::optional<HttpResponse> RankingApi::check(const HttpRequest& request, int64_
         return limited;
     }
     if (request.body.size() > kMaxBodyBytes) {
-        return fieldError("body", "the body must be at most 1024 bytes");
+        return fieldError("body", "the body must be at most " + std::to_string(kMaxBodyBytes) + " bytes");
     }
     const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
@@ -199,6 +226,32 @@ std::optional<HttpResponse> RankingApi::check(const HttpRequest& request, int64_
         return fieldError("score", "score must be a whole number from 0 up");
     }
     submission.score = static_cast<int64_t>(score->get<uint64_t>());
+    const auto combo = body.find("combo");
+    if (combo != body.end()) {
+        if (!combo->is_number_unsigned() || combo->get<uint64_t>() > kMaxScore) {
+            return fieldError("combo", "combo must be a whole number from 0 up");
+        }
+        submission.combo = static_cast<int64_t>(combo->get<uint64_t>());
+    }
+    const auto replay = body.find("replay");
+    if (replay != body.end()) {
+        if (!replay->is_string()) {
+            return fieldError("replay", "replay must be a text");
+        }
+        submission.replay = replay->get<std::string>();
+        if (submission.replay.size() > kMaxReplayBytes) {
+            return fieldError("replay",
+                              "the replay is larger than " + std::to_string(kMaxReplayBytes) + " bytes");
+        }
+    }
+    // Measured as the fields read back, so that a replay's escapes do not count against them.
+    if (request.body.size() > kMaxFieldsBytes) {
+        nlohmann::json fields = body;
+        fields.erase("replay");
+        if (fields.dump().size() > kMaxFieldsBytes) {
+            return fieldError("body", "the body must be at most 1024 bytes besides its replay");
+        }
+    }
     submission.date = isoDate(nowSeconds);
     *checked = std::move(submission);
     return std::nullopt;
@@ -225,8 +278,15 @@ std::vector<HttpResponse> RankingApi::store(const std::vector<RankingSubmission>
         HttpResponse answer;
         answer.contentType = "application/json";
         answer.body = "{\"best\":" + std::to_string(outcomes[i].best) +
-                      ",\"chara\":" + std::to_string(submission.chara) +
-                      ",\"score\":" + std::to_string(submission.score) + "}";
+                      ",\"chara\":" + std::to_string(submission.chara);
+        if (!submission.replayId.empty()) {
+            answer.body += ",\"replay\":\"" + submission.replayId + "\"";
+        }
+        answer.body += ",\"score\":" + std::to_string(submission.score);
+        if (!submission.replayId.empty()) {
+            answer.body += std::string(",\"verified\":") + (submission.verified ? "true" : "false");
+        }
+        answer.body += "}";
         answers.push_back(std::move(answer));
     }
     return answers;
@@ -253,7 +313,7 @@ HttpResponse RankingApi::board(const HttpRequest& request) {
     if (!store_->top(chara, limit, &entries, &error)) {
         return json(503, {{"error", "the board could not be read; try again later"}});
     }
-    response = json(200, {{"chara", chara}, {"entries", entriesJson(entries)}});
+    response = json(200, {{"chara", chara}, {"entries", entriesJson(entries, linksFor(chara, entries))}});
     remember(key, generation, response);
     return response;
 }
@@ -275,6 +335,7 @@ HttpResponse RankingApi::page() {
         "h2{font-size:1.2em;border-bottom:2px solid #e08a2e}"
         "table{width:100%;border-collapse:collapse}"
         "th,td{padding:.4em .5em;border-bottom:1px solid #ddd;text-align:left}"
+        "span.unverified{color:#b00;font-size:.85em}td.items{font-size:.85em;color:#555}"
         "td.rank,th.rank,td.score,th.score{text-align:right;width:4em}td.name{overflow-wrap:anywhere;white-"
         "space:pre-wrap}"
         "</style></head><body><h1>ゼルボリア ランキング</h1><main>\n";
@@ -290,13 +351,30 @@ HttpResponse RankingApi::page() {
             html += "<p>まだ記録がありません。</p></section>\n";
             continue;
         }
+        const std::map<std::string, ReplayRecord> links = linksFor(chara, entries);
         html +=
             "<table><thead><tr><th class=\"rank\">順位</th><th>名前</th><th "
-            "class=\"score\">スコア</th></tr></thead><tbody>";
+            "class=\"score\">スコア</th>";
+        if (replays_) {
+            html += "<th>リプレイ</th><th>開始時のアイテム</th>";
+        }
+        html += "</tr></thead><tbody>";
         for (const RankingEntry& entry : entries) {
             html += "<tr><td class=\"rank\">" + std::to_string(entry.rank) + "</td><td class=\"name\">" +
                     escapeHtml(entry.name) + "</td><td class=\"score\">" + groupedScore(entry.score) +
-                    "</td></tr>";
+                    "</td>";
+            if (replays_) {
+                const auto link = links.find(entry.player);
+                if (link == links.end()) {
+                    html += "<td class=\"replay\">なし</td><td class=\"items\"></td>";
+                } else {
+                    // The id is 32 hexadecimal digits (checked when it was made): nothing to escape.
+                    html += "<td class=\"replay\"><a href=\"/replay/" + link->second.id + "\">再生</a>" +
+                            (link->second.verified ? "" : " <span class=\"unverified\">未検証</span>") +
+                            "</td><td class=\"items\">" + escapeHtml(itemsText(link->second.items)) + "</td>";
+                }
+            }
+            html += "</tr>";
         }
         html += "</tbody></table></section>\n";
     }
@@ -304,6 +382,45 @@ HttpResponse RankingApi::page() {
     response.contentType = "text/html; charset=utf-8";
     response.body = std::move(html);
     remember("page", generation, response);
+    return response;
+}
+
+std::map<std::string, ReplayRecord> RankingApi::linksFor(int chara,
+                                                         const std::vector<RankingEntry>& entries) {
+    std::map<std::string, ReplayRecord> links;
+    if (!replays_ || entries.empty()) {
+        return links;
+    }
+    std::vector<std::pair<std::string, int64_t>> wanted;
+    wanted.reserve(entries.size());
+    for (const RankingEntry& entry : entries) {
+        wanted.emplace_back(entry.player, entry.score);
+    }
+    std::string error;
+    if (!replays_->linksFor(chara, wanted, &links, &error)) {
+        // The board is shown without its links rather than not at all.
+        links.clear();
+    }
+    return links;
+}
+
+HttpResponse RankingApi::replay(const std::string& id) {
+    if (!replays_ || !ReplayStore::validId(id)) {
+        return json(404, {{"error", "no such replay"}});
+    }
+    ReplayRecord record;
+    std::string error;
+    if (!replays_->get(id, &record, &error)) {
+        if (!error.empty()) {
+            return json(503, {{"error", "the replay could not be read; try again later"}});
+        }
+        return json(404, {{"error", "no such replay"}});
+    }
+    HttpResponse response;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = std::move(record.body);
+    response.headers.emplace_back("X-Zelvoria-Score", std::to_string(record.score));
+    response.headers.emplace_back("X-Zelvoria-Verified", record.verified ? "true" : "false");
     return response;
 }
 

@@ -13,6 +13,7 @@
 #include "HttpResponse.h"
 #include "RankingStore.h"
 #include "RateLimiter.h"
+#include "ReplayStore.h"
 
 // The ranking endpoints over a store: POST /ranking checks a submission (on the loop that read
 // it) and keeps it (on a writer thread, with the others waiting then), GET /ranking
@@ -36,7 +37,18 @@ public:
     HttpResponse page();
     int writers() const { return store_->writers(); }
 
-    static constexpr size_t kMaxBodyBytes = 1024;
+    // The replays beside the boards: board entries and the page then link to theirs, and
+    // GET /replay/ID answers. Set before the first request.
+    void attachReplays(std::unique_ptr<ReplayStore> replays) { replays_ = std::move(replays); }
+    ReplayStore* replays() const { return replays_.get(); }
+    // GET /replay/ID: the replay as the runner's script.
+    HttpResponse replay(const std::string& id);
+
+    // The fields besides the replay; the replay may take kMaxReplayBytes more, twice over in the
+    // body for its escapes (a line's end is two bytes in JSON).
+    static constexpr size_t kMaxFieldsBytes = 1024;
+    static constexpr size_t kMaxReplayBytes = 1024 * 1024;
+    static constexpr size_t kMaxBodyBytes = kMaxFieldsBytes + 2 * kMaxReplayBytes;
     static constexpr size_t kMaxNameCharacters = 16;
 
 private:
@@ -49,7 +61,11 @@ private:
     bool cached(const std::string& key, HttpResponse* response);
     void remember(const std::string& key, uint64_t generation, const HttpResponse& response);
 
+    // Each entry's replay, by player; empty when there are no replays or they cannot be read.
+    std::map<std::string, ReplayRecord> linksFor(int chara, const std::vector<RankingEntry>& entries);
+
     std::unique_ptr<RankingStore> store_;
+    std::unique_ptr<ReplayStore> replays_;  // null: no replays are kept
     RateLimiter limiter_;
     std::atomic<uint64_t> generation_{0};  // bumped by every stored submission
     std::mutex cacheMutex_;

@@ -10,7 +10,8 @@ struct RankingEntry {
     int rank = 0;
     std::string name;
     int64_t score = 0;
-    std::string date;  // when the best was set, "YYYY-MM-DDTHH:MM:SSZ"
+    std::string date;      // when the best was set, "YYYY-MM-DDTHH:MM:SSZ"
+    std::string player{};  // whose best it is: the key its replay is found by
 };
 
 // A checked submission (RankingApi has checked every field).
@@ -20,6 +21,14 @@ struct RankingSubmission {
     int chara = 0;
     int64_t score = 0;
     std::string date;  // "YYYY-MM-DDTHH:MM:SSZ"
+    // The battle behind the score, when it came with one: the results' best combo (-1: not
+    // given) and the replay as the runner's script (empty: none). The board keeps replays in a
+    // store of their own (ReplayStore); the ranking's rows are written as before.
+    int64_t combo = -1;
+    std::string replay{};
+    // Once the replay is kept: its id, and whether the server's replay of it reached the score.
+    std::string replayId{};
+    bool verified = false;
 };
 
 // What became of one submission of a batch that was committed.

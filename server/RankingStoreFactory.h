@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RankingStore.h"
+#include "ReplayStore.h"
 
 // Opens the boards wherever they are: a "postgresql://..." (or "postgres://...") URI opens
 // PostgreSQL, anything else goes to RankingStore::open (SQLite). In a library of its own, with
@@ -12,4 +13,6 @@ class RankingStoreFactory {
 public:
     // Null with a message in *error.
     static std::unique_ptr<RankingStore> open(const std::string& where, std::string* error);
+    // The replays' table in the same place. Null with a message in *error.
+    static std::unique_ptr<ReplayStore> openReplays(const std::string& where, std::string* error);
 };

@@ -41,7 +41,8 @@ constexpr const char* kInsert =
     "INSERT INTO ranking (player, chara, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)";
 constexpr const char* kUpdate =
     "UPDATE ranking SET name = ?3, score = ?4, date = ?5 WHERE player = ?1 AND chara = ?2";
-const std::string kTop = "SELECT name, score, date FROM board WHERE chara = ?1 " + kOrder + " LIMIT ?2";
+const std::string kTop =
+    "SELECT name, score, date, player FROM board WHERE chara = ?1 " + kOrder + " LIMIT ?2";
 constexpr const char* kBoardHas = "SELECT 1 FROM board WHERE chara = ?1 AND player = ?2";
 constexpr const char* kBoardPut =
     "INSERT INTO board (chara, player, name, score, date) VALUES (?1, ?2, ?3, ?4, ?5)"
@@ -447,6 +448,7 @@ bool SqliteRankingStore::top(int chara, int limit, std::vector<RankingEntry>* en
         entry.name = reinterpret_cast<const char*>(sqlite3_column_text(top_, 0));
         entry.score = sqlite3_column_int64(top_, 1);
         entry.date = reinterpret_cast<const char*>(sqlite3_column_text(top_, 2));
+        entry.player = columnText(top_, 3);
         const bool tie = !entries->empty() && entries->back().score == entry.score;
         entry.rank = tie ? entries->back().rank : static_cast<int>(entries->size()) + 1;
         entries->push_back(std::move(entry));

@@ -24,10 +24,23 @@ const char* kUsage =
     "  --threads N           event loop threads, 0 = one per core up to four (default 0)\n"
     "  --request-timeout S   seconds a client has for a whole request, head and body (default 10)\n"
     "  --idle-timeout S      seconds a kept-alive connection may sit idle (default 5)\n"
+    "  --verify MODE         require (default): a score counts only when the server's own\n"
+    "                        replay of the battle submitted with it reaches it; prefer: such\n"
+    "                        scores are kept, marked unverified; off: scores are taken as sent\n"
+    "  --verifier FILE       the program that plays replays (default: zelvoria-verify beside\n"
+    "                        this one)\n"
+    "  --assets DIR          the asset pack the replays are played with (default: the verifier's)\n"
+    "  --verify-threads N    replays played at once, 0 = one per core (default 0)\n"
+    "  --verify-queue N      replays waiting at most; more are answered 503 (default 64)\n"
+    "  --verify-cpu S        CPU seconds one replay may take (default 20)\n"
+    "  --web DIR             serve the browser build in DIR at / (default: the installed one,\n"
+    "                        share/zelvoria/web beside this program's bin/, when present)\n"
     "  --version             the version\n"
     "  --help                this text\n"
     "Answers GET /zelvo/date.php (YYYYMMDD) and /zelvo/unixtime.php (seconds), POST and GET\n"
-    "/ranking (JSON) and GET /ranking.html (the boards as a page).\n";
+    "/ranking (JSON), GET /ranking.html (the boards as a page) and GET /replay/ID (a board\n"
+    "entry's replay, a script for zelvoria-sim or zelvoria --replay) and, with a browser build,\n"
+    "the game at /.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "zelvoria-server: " << message << "\n" << kUsage;
@@ -68,12 +81,41 @@ std::string defaultDatabase(std::string* error) {
     return folder + "/ranking.sqlite";
 }
 
+// The browser build installed with this program (PREFIX/share/zelvoria/web for PREFIX/bin), or
+// empty when there is none.
+std::string installedWebBuild() {
+    std::error_code failure;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) {
+        return {};
+    }
+    const std::filesystem::path web = program.parent_path().parent_path() / "share" / "zelvoria" / "web";
+    return std::filesystem::is_regular_file(web / "index.html", failure) ? web.string() : std::string();
+}
+
+// zelvoria-verify beside this program (as installed), else the one of the build tree.
+std::string defaultVerifier() {
+    std::error_code failure;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (!failure) {
+        const std::filesystem::path beside = self.parent_path() / "zelvoria-verify";
+        if (std::filesystem::exists(beside, failure)) {
+            return beside.string();
+        }
+    }
+    return ZELVORIA_VERIFY_WORKER;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     GameServer::Options options;
     options.openStore = RankingStoreFactory::open;
+    options.openReplays = RankingStoreFactory::openReplays;
+    options.verify = GameServer::Options::Verify::require;
+    options.verifier.worker = defaultVerifier();
     bool dbGiven = false;
+    bool webGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -91,9 +133,21 @@ int main(int argc, char** argv) {
             std::cout << "zelvoria-server " ZELVORIA_VERSION "\n";
             return 0;
         }
-        static const char* const known[] = {
-            "--port",        "--bind", "--zone", "--db", "--rate-limit", "--threads", "--request-timeout",
-            "--idle-timeout"};
+        static const char* const known[] = {"--port",
+                                            "--bind",
+                                            "--zone",
+                                            "--db",
+                                            "--rate-limit",
+                                            "--threads",
+                                            "--request-timeout",
+                                            "--idle-timeout",
+                                            "--verify",
+                                            "--verifier",
+                                            "--assets",
+                                            "--verify-threads",
+                                            "--verify-queue",
+                                            "--verify-cpu",
+                                            "--web"};
         bool isKnown = false;
         for (const char* name : known) {
             isKnown = isKnown || arg == name;
@@ -125,10 +179,45 @@ int main(int argc, char** argv) {
             }
             options.db = value;
             dbGiven = true;
+        } else if (arg == "--web") {
+            if (value.empty()) {
+                return usageError("--web wants the folder of a browser build (scripts/web builds one)");
+            }
+            options.web = value;
+            webGiven = true;
         } else if (arg == "--rate-limit") {
             if (!parseNumber(value, 0, 1000000, &options.submissionsPerMinute)) {
                 return usageError("--rate-limit wants a number from 0 up, not \"" + value + "\"");
             }
+        } else if (arg == "--verify") {
+            using Verify = GameServer::Options::Verify;
+            if (value == "require" || value == "prefer" || value == "off") {
+                options.verify = value == "require"  ? Verify::require
+                                 : value == "prefer" ? Verify::prefer
+                                                     : Verify::off;
+            } else {
+                return usageError("--verify wants require, prefer or off, not \"" + value + "\"");
+            }
+        } else if (arg == "--verifier" || arg == "--assets") {
+            if (value.empty()) {
+                return usageError(arg + " wants a path");
+            }
+            (arg == "--verifier" ? options.verifier.worker : options.verifier.assetDir) = value;
+        } else if (arg == "--verify-threads") {
+            if (!parseNumber(value, 0, 256, &options.verifier.threads)) {
+                return usageError("--verify-threads wants a number from 0 to 256, not \"" + value + "\"");
+            }
+        } else if (arg == "--verify-queue") {
+            int queue = 0;
+            if (!parseNumber(value, 1, 100000, &queue)) {
+                return usageError("--verify-queue wants a number from 1 to 100000, not \"" + value + "\"");
+            }
+            options.verifier.queue = static_cast<size_t>(queue);
+        } else if (arg == "--verify-cpu") {
+            if (!parseNumber(value, 1, 3600, &options.verifier.cpuSeconds)) {
+                return usageError("--verify-cpu wants seconds from 1 to 3600, not \"" + value + "\"");
+            }
+            options.verifier.wallMs = options.verifier.cpuSeconds * 1000 + 5000;
         } else if (arg == "--threads") {
             if (!parseNumber(value, 0, 256, &options.limits.threads)) {
                 return usageError("--threads wants a number from 0 to 256, not \"" + value + "\"");
@@ -150,6 +239,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!webGiven) {
+        options.web = installedWebBuild();
+    }
+
     // Block the stop signals before the server's threads exist, so that only sigwait hears them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -168,7 +261,9 @@ int main(int argc, char** argv) {
     // The database is named only when it is a file: a PostgreSQL URI may carry a password.
     const bool file = !RankingStore::isPostgresUrl(options.db);
     std::cout << "zelvoria-server: answering on " << server.baseUrl() << " (zone " << options.zone
-              << ", boards in " << (file ? options.db : std::string("PostgreSQL")) << ")" << std::endl;
+              << ", boards in " << (file ? options.db : std::string("PostgreSQL")) << ")"
+              << (options.web.empty() ? "" : ", the game at " + server.baseUrl() + "/ from " + options.web)
+              << std::endl;
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();

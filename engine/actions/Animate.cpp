@@ -22,10 +22,17 @@ Animate::~Animate() = default;
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     shown_ = -1;
+    castTarget_ = target;
+    sprite_ = dynamic_cast<Sprite*>(target);
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target());
+    Node* node = target();
+    if (node != castTarget_) {
+        castTarget_ = node;
+        sprite_ = dynamic_cast<Sprite*>(node);
+    }
+    Sprite* sprite = sprite_;
     const auto& frames = animation_->frames();
     if (!sprite || frames.empty()) {
         return;

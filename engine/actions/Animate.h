@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Sprite;
+
 // Shows the frames of an animation on a Sprite: frame i from time i × delay of each loop. The last
 // frame stays when it ends.
 class Animate : public ActionInterval {
@@ -19,6 +21,9 @@ private:
     explicit Animate(RefPtr<SpriteAnimation> animation);
     RefPtr<SpriteAnimation> animation_;
     int shown_ = -1;
+    // The target as a Sprite, cast once per target rather than every frame (not owned).
+    Node* castTarget_ = nullptr;
+    Sprite* sprite_ = nullptr;
 };
 
 }  // namespace engine

@@ -166,7 +166,8 @@ void clipToPicture(const std::string& plist, std::vector<FrameData>& frames, flo
         float& down = data.rotated ? r.size.width : r.size.height;
         const float maxAcross = std::max(0.0f, wide - r.origin.x);
         const float maxDown = std::max(0.0f, high - r.origin.y);
-        if (across <= maxAcross && down <= maxDown) {
+        // The origin is held too: a frame of no size still lies outside when it starts beyond an edge.
+        if (r.origin.x <= wide && r.origin.y <= high && across <= maxAcross && down <= maxDown) {
             continue;
         }
         if (clipped++ == 0) {

@@ -100,6 +100,10 @@ void ActionManager::compact() {
     if (updating_) {
         return;
     }
+    // Most frames finish no action: nothing to move, and no partition buffer to allocate.
+    if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; })) {
+        return;
+    }
     // Dropping an entry may destroy its node, whose destructor must not find the list mid-change.
     std::vector<Entry> dropped;
     auto keep =

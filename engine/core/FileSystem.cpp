@@ -23,10 +23,31 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& ro
     return true;
 }
 
+// Whether a relative name has a ".." element, the only kind that can lead above where it starts.
+bool climbs(const std::string& name) {
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FileSystem::leadsOutside(const std::string& name) const {
     if (root_.empty()) {
+        return false;
+    }
+    // The pack's own names are relative and climb nowhere: they stay below the root without the
+    // cost of normalising both paths, which a battle would pay for every sound and picture.
+    if (!name.empty() && name.front() != '/' && !climbs(name)) {
         return false;
     }
     std::error_code error;
@@ -41,6 +62,10 @@ std::string FileSystem::fullPath(const std::string& name) const {
     }
     if (leadsOutside(name)) {
         return {};
+    }
+    if (name.front() != '/') {
+        // What path's operator/ gives for a relative name, without building two paths.
+        return root_.back() == '/' ? root_ + name : root_ + '/' + name;
     }
     return (std::filesystem::path(root_) / name).string();
 }

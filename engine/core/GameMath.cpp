@@ -506,6 +506,11 @@ float log(float x) {
 }
 
 float pow(float x, float y) {
+    if (x > 0 && !std::isinf(x) && !std::isinf(y) && !std::isnan(y)) {
+        // A float result needs no logarithm in two parts: y·log x in double is off by at most
+        // 2^-45 of the result wherever a float can hold it. The easing curves raise every frame.
+        return static_cast<float>(exp(static_cast<double>(y) * log(static_cast<double>(x))));
+    }
     return static_cast<float>(pow(static_cast<double>(x), static_cast<double>(y)));
 }
 

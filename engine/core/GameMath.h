@@ -21,7 +21,8 @@ double exp(double x);
 double log(double x);
 double pow(double x, double y);
 
-// The float versions compute in double and round once to float.
+// The float versions compute in double and round once to float (pow through a plain double
+// logarithm, which is ample for a float).
 float sin(float x);
 float cos(float x);
 float atan(float x);

@@ -9,12 +9,6 @@ Ref::~Ref() {
     }
 }
 
-void Ref::release() {
-    if (--count_ == 0) {
-        delete this;
-    }
-}
-
 WeakControl* Ref::weakControl() {
     if (!weak_) {
         weak_ = new WeakControl(this);

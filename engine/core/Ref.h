@@ -14,8 +14,13 @@ public:
     virtual ~Ref();
 
     void retain() { ++count_; }
-    // Deletes the object when the last reference goes.
-    void release();
+    // Deletes the object when the last reference goes. Inline: every snapshot of a node's
+    // children and every running action's step takes and drops references.
+    void release() {
+        if (--count_ == 0) {
+            delete this;
+        }
+    }
     int referenceCount() const { return count_; }
 
     // The block that weak handles share; made on first use, cleared when this object dies.

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "app/InAppBillingManager.h"
-#include "app/SavedState.h"
+#include "app/LobiInterface.h"
 #include "app/ServerClock.h"
 
 namespace {
@@ -64,26 +64,19 @@ DesktopHostServices::DesktopHostServices(DesktopUi* ui, HostSettings settings, c
       settings_(std::move(settings)),
       ranking_(serverUrl(""), dataDir, settings_.playerName()),
       analytics_(dataDir + "/analytics.log"),
-      sink_(std::move(sink)),
-      playCounts_{SavedState::get(SavedState::playCount01), SavedState::get(SavedState::playCount02)} {}
-
-int DesktopHostServices::currentChara() {
-    // The game tells the ranking only the board and the value. Each battle (character select or
-    // retry) adds one to the chosen heroine's play count, so the count that grew names her.
-    const int counts[2] = {SavedState::get(SavedState::playCount01),
-                           SavedState::get(SavedState::playCount02)};
-    for (int chara = 0; chara < 2; ++chara) {
-        if (counts[chara] > playCounts_[chara]) {
-            lastChara_ = chara;
-        }
-        playCounts_[chara] = counts[chara];
-    }
-    return lastChara_;
-}
+      sink_(std::move(sink)) {}
 
 void DesktopHostServices::sendRanking(const std::string& board, int value) {
-    if (board == "rank_score") {
-        ranking_.submit(currentChara(), value);
+    if (board == "rank_combo") {
+        // The results send the best combo first, then the score: both go to the board together.
+        combo_ = value;
+        analytics_.append(describe("ranking", {board, value}));
+    } else if (board == "rank_score") {
+        // The board is per heroine but the call names only the board: the battle that ended
+        // told the game's ranking whose result this is just before.
+        ranking_.submit(LobiInterface::rankedChara(), value, combo_,
+                        battles_ ? battles_->replayToThisFrame() : std::string());
+        combo_ = -1;
     } else {
         // The board keeps scores; the best combo is recorded here only.
         analytics_.append(describe("ranking", {board, value}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AnalyticsLog.h"
+#include "BattleRecorder.h"
 #include "DesktopUi.h"
 #include "HostSettings.h"
 #include "RankingBoard.h"
@@ -36,6 +37,9 @@ public:
     // Blocks until the ranking's sender has tried every score it holds (tests, end of session).
     void waitForRanking() { ranking_.waitUntilTried(); }
 
+    // The battles' recorder (not owned; null: none), whose replay goes with each score.
+    void setBattles(const BattleRecorder* battles) { battles_ = battles; }
+
 private:
     struct PendingPurchase {
         bool success;
@@ -45,7 +49,6 @@ private:
     void purchase(const std::string& productId);
     void sendRanking(const std::string& board, int value);
     void presentRanking();
-    int currentChara();
     void share(const std::string& where, const std::string& text);
     void openSetting(const std::string& key);
 
@@ -55,6 +58,6 @@ private:
     AnalyticsLog analytics_;
     PurchaseSink sink_;
     std::deque<PendingPurchase> pending_;
-    int playCounts_[2];  // the heroines' play counts when last looked at
-    int lastChara_ = 0;
+    const BattleRecorder* battles_ = nullptr;  // not owned
+    int64_t combo_ = -1;                       // the best combo the results sent just before their score
 };

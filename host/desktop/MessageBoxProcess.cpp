@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
 
+#include "MessageBoxWindow.h"
 #include "TerminationSignal.h"
 
 extern char** environ;
@@ -31,14 +37,53 @@ void keepWindowAlive() {
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
 }
 
+// The game's process id, handed to the helper, which leaves at once when its parent is already
+// another: the game died before the helper could ask to follow it.
+constexpr const char* kParentVariable = "ZELVORIA_MESSAGE_BOX_PARENT";
+
+// The helper's group is the helper and the process SDL shows the box from; a signal to the one
+// takes both, so that no box stays up without its game.
+void endGroup(int) {
+    kill(0, SIGKILL);
+}
+
+// Whatever ends the game (a signal it does not catch, SIGKILL, a crash), the kernel sends SIGTERM
+// to the helper, and the helper takes its group with it.
+bool followParent() {
+    struct sigaction action {};
+    action.sa_handler = endGroup;
+    sigemptyset(&action.sa_mask);
+    // Only a group of its own may be ended whole: by hand, the helper shares its shell's.
+    if (getpgrp() == getpid()) {
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGHUP, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const char* parent = std::getenv(kParentVariable);
+    return parent == nullptr || std::to_string(getppid()) == parent;
+}
+
 }  // namespace
 
 MessageBoxProcess::Outcome MessageBoxProcess::show(const std::string& title, const std::string& text,
-                                                   const std::string& accept, const std::string& decline) {
+                                                   const std::string& accept, const std::string& decline,
+                                                   SDL_Window* owner) {
     if (TerminationSignal::requested()) {
         return Outcome::Interrupted;
     }
-    std::vector<std::string> args = {"zelvoria", kFlag, title, text, accept};
+    std::vector<std::string> args = {"zelvoria", kFlag};
+    if (owner != nullptr) {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(owner, &x, &y);
+        SDL_GetWindowSize(owner, &w, &h);
+        args.insert(args.end(), {kOverFlag, std::to_string(x) + "," + std::to_string(y) + "," +
+                                                std::to_string(w) + "," + std::to_string(h)});
+    }
+    args.insert(args.end(), {title, text, accept});
     if (!decline.empty()) {
         args.push_back(decline);
     }
@@ -57,10 +102,21 @@ MessageBoxProcess::Outcome MessageBoxProcess::show(const std::string& title, con
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    std::string parentEntry = std::string(kParentVariable) + "=" + std::to_string(getpid());
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind(std::string(kParentVariable) + "=", 0) != 0) {
+            environment.push_back(*entry);
+        }
+    }
+    environment.push_back(parentEntry.data());
+    environment.push_back(nullptr);
     pid_t helper = 0;
-    const int spawned = posix_spawn(&helper, "/proc/self/exe", nullptr, &attributes, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&helper, "/proc/self/exe", nullptr, &attributes, argv.data(), environment.data());
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         return Outcome::Unavailable;
@@ -97,13 +153,35 @@ MessageBoxProcess::Outcome MessageBoxProcess::show(const std::string& title, con
     }
 }
 
-int MessageBoxProcess::runHelper(const std::vector<std::string>& args) {
+int MessageBoxProcess::runHelper(const std::vector<std::string>& given) {
+    std::vector<std::string> args = given;
+    MessageBoxWindow::Rect owner;
+    if (args.size() >= 2 && args[0] == kOverFlag) {
+        // A place that does not read as four numbers is no place: the box is centred on the screen.
+        if (std::sscanf(args[1].c_str(), "%d,%d,%d,%d", &owner.x, &owner.y, &owner.w, &owner.h) != 4) {
+            owner = {};
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() < 3) {
-        std::cerr << "zelvoria " << kFlag << ": wants TITLE TEXT ACCEPT [DECLINE]\n";
+        std::cerr << "zelvoria " << kFlag << ": wants [" << kOverFlag
+                  << " X,Y,W,H] TITLE TEXT ACCEPT [DECLINE]\n";
         return kExitUnavailable;
     }
-    // The default action of SIGTERM must stay, so that the game can close the box.
+    if (!followParent()) {
+        return kExitUnavailable;
+    }
+    // Our own SIGTERM handler must stay, so that the game can close the box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const std::string decline = args.size() > 3 ? args[3] : std::string();
+    switch (MessageBoxWindow::show(args[0], args[1], args[2], decline, owner)) {
+        case MessageBoxWindow::Result::Accepted:
+            return kExitAccepted;
+        case MessageBoxWindow::Result::Declined:
+            return kExitDeclined;
+        case MessageBoxWindow::Result::Unavailable:
+            break;  // no font of our own: SDL's box still asks
+    }
     std::vector<SDL_MessageBoxButtonData> buttons;
     if (args.size() > 3) {
         buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kExitDeclined, args[3].c_str()});

@@ -13,7 +13,10 @@
 namespace {
 
 constexpr size_t kLocalBest = 10;
-constexpr long kSendTimeoutMs = 5000;
+// A submission's answer waits for the board to play its replay again.
+constexpr long kSendTimeoutMs = 30000;
+// Submissions kept while offline at most (each with a replay of up to a megabyte).
+constexpr size_t kMaxOutbox = 20;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -95,7 +98,8 @@ void RankingBoard::loadFiles() {
             const int chara = item.value("chara", -1);
             const int64_t score = item.value("score", int64_t{-1});
             if ((chara == 0 || chara == 1) && score >= 0) {
-                outbox_.push_back({chara, score});
+                outbox_.push_back(
+                    {chara, score, item.value("combo", int64_t{-1}), item.value("replay", std::string())});
             }
         }
     }
@@ -114,14 +118,18 @@ void RankingBoard::loadFiles() {
     }
 }
 
-void RankingBoard::submit(int chara, int64_t score) {
+void RankingBoard::submit(int chara, int64_t score, int64_t combo, std::string replay) {
     if ((chara != 0 && chara != 1) || score < 0) {
         std::cerr << "zelvoria: ranking: score " << score << " of heroine " << chara << " refused\n";
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        outbox_.push_back({chara, score});
+        outbox_.push_back({chara, score, combo, std::move(replay)});
+        if (outbox_.size() > kMaxOutbox) {
+            // Offline for long: the oldest give way, so that the outbox never grows without end.
+            outbox_.pop_front();
+        }
         std::vector<int64_t>& best = local_[chara];
         best.insert(std::upper_bound(best.begin(), best.end(), score, std::greater<int64_t>()), score);
         if (best.size() > kLocalBest) {
@@ -177,12 +185,15 @@ bool RankingBoard::send(const Submission& submission, bool* delivered) {
         return false;
     }
     const std::string url = serverUrl_ + "/ranking";
-    const std::string body = nlohmann::json{
-        {"player", player_},
-        {"name", name_},
-        {"chara", submission.chara},
-        {"score",
-         submission.score}}.dump();
+    nlohmann::json fields = {
+        {"player", player_}, {"name", name_}, {"chara", submission.chara}, {"score", submission.score}};
+    if (submission.combo >= 0) {
+        fields["combo"] = submission.combo;
+    }
+    if (!submission.replay.empty()) {
+        fields["replay"] = submission.replay;
+    }
+    const std::string body = fields.dump();
     curl_slist* headers = lib->slistAppend(nullptr, "Content-Type: application/json");
     lib->easySetopt(curl, CURLOPT_URL, url.c_str());
     lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -196,6 +207,13 @@ bool RankingBoard::send(const Submission& submission, bool* delivered) {
     lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     lib->slistFreeAll(headers);
     lib->easyCleanup(curl);
+    if (status == 413 && !submission.replay.empty()) {
+        // A board that takes no replay this large still gets the score; one that wants replays
+        // says so itself.
+        Submission alone = submission;
+        alone.replay.clear();
+        return send(alone, delivered);
+    }
     if (result != CURLE_OK || status == 429 || status >= 500 || status == 0) {
         return false;
     }
@@ -211,7 +229,14 @@ bool RankingBoard::send(const Submission& submission, bool* delivered) {
 void RankingBoard::saveOutbox() const {
     nlohmann::json list = nlohmann::json::array();
     for (const Submission& submission : outbox_) {
-        list.push_back({{"chara", submission.chara}, {"score", submission.score}});
+        nlohmann::json item = {{"chara", submission.chara}, {"score", submission.score}};
+        if (submission.combo >= 0) {
+            item["combo"] = submission.combo;
+        }
+        if (!submission.replay.empty()) {
+            item["replay"] = submission.replay;
+        }
+        list.push_back(std::move(item));
     }
     writeFile(dataDir_ + "/ranking_outbox.json", list.dump() + "\n");
 }

@@ -24,8 +24,9 @@ public:
     RankingBoard(const RankingBoard&) = delete;
     RankingBoard& operator=(const RankingBoard&) = delete;
 
-    // `chara` 0 or 1, `score` from 0 up. Returns at once.
-    void submit(int chara, int64_t score);
+    // `chara` 0 or 1, `score` from 0 up; the battle's best combo (-1: unknown) and its replay
+    // (empty: none) go with it, and wait in the outbox with it. Returns at once.
+    void submit(int chara, int64_t score, int64_t combo = -1, std::string replay = {});
     // Blocks until the sender has tried everything it holds (for tests and the end of a session).
     void waitUntilTried();
 
@@ -41,6 +42,8 @@ private:
     struct Submission {
         int chara = 0;
         int64_t score = 0;
+        int64_t combo = -1;
+        std::string replay;
     };
 
     void run();

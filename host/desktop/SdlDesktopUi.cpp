@@ -10,7 +10,7 @@
 
 namespace {
 
-// SDL's X11 message box sets each line as given, however wide; long lines are broken here, at a
+// Neither our box nor SDL's breaks a line by itself, however wide; long lines are broken here, at a
 // blank where there is one. Wide (non-ASCII) characters count as two columns.
 std::string wrapLines(const std::string& text, int columns) {
     std::string out;
@@ -79,7 +79,7 @@ void SdlDesktopUi::showMessage(const std::string& title, const std::string& text
         std::cerr << "[" << title << "] " << text << "\n";
         return;
     }
-    const auto outcome = MessageBoxProcess::show(title, wrapLines(text, kMessageColumns), "OK", "");
+    const auto outcome = MessageBoxProcess::show(title, wrapLines(text, kMessageColumns), "OK", "", window_);
     if (outcome == MessageBoxProcess::Outcome::Unavailable) {
         // No message box without a window system: the text still reaches the player's terminal.
         std::cerr << "[" << title << "] " << text << "\n(no message box)\n";
@@ -93,7 +93,8 @@ bool SdlDesktopUi::confirm(const std::string& title, const std::string& text, co
         std::cerr << "[" << title << "] " << text << " -> " << decline << " (unattended)\n";
         return false;
     }
-    const auto outcome = MessageBoxProcess::show(title, wrapLines(text, kMessageColumns), accept, decline);
+    const auto outcome =
+        MessageBoxProcess::show(title, wrapLines(text, kMessageColumns), accept, decline, window_);
     forgetFocusChanges();
     if (outcome == MessageBoxProcess::Outcome::Unavailable) {
         std::cerr << "[" << title << "] " << text << " -> " << decline << " (no message box)\n";

@@ -1,6 +1,9 @@
 #include "SessionRecorder.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -15,16 +18,39 @@ std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path
         *error = "cannot create " + path;
         return nullptr;
     }
-    return std::unique_ptr<SessionRecorder>(new SessionRecorder(file));
+    return std::unique_ptr<SessionRecorder>(new SessionRecorder(file, path));
+}
+
+std::unique_ptr<SessionRecorder> SessionRecorder::createInMemory(size_t maxBytes) {
+    std::unique_ptr<SessionRecorder> recorder(new SessionRecorder(nullptr, std::string()));
+    recorder->maxBytes_ = maxBytes;
+    return recorder;
 }
 
 SessionRecorder::~SessionRecorder() {
-    std::fclose(file_);
+    if (file_) {
+        std::fclose(file_);
+    }
+}
+
+void SessionRecorder::clear() {
+    memory_.clear();
+    memory_.shrink_to_fit();
+    frames_ = 0;
+    pendingFrames_ = 0;
+    active_ = false;
+    overflowed_ = false;
+}
+
+std::string SessionRecorder::text(int64_t extraFrames) const {
+    const int64_t frames = pendingFrames_ + extraFrames;
+    return frames > 0 ? memory_ + "frames " + std::to_string(frames) + "\n" : memory_;
 }
 
 void SessionRecorder::begin(int frameWide, int frameHigh, int64_t clockEpoch,
                             const std::vector<engine::SettingsStore::Entry>& store,
                             const std::vector<std::string>& scene) {
+    active_ = true;
     writeLine("# A session recorded by zelvoria. Play it again with `zelvoria-sim FILE` or");
     writeLine("# `zelvoria --replay FILE`.");
     writeLine("window " + std::to_string(frameWide) + " " + std::to_string(frameHigh));
@@ -45,8 +71,15 @@ void SessionRecorder::begin(int frameWide, int frameHigh, int64_t clockEpoch,
 }
 
 void SessionRecorder::framePassed() {
+    if (follower_) {
+        follower_->framePassed();
+    }
+    if (!recording()) {
+        return;
+    }
     ++frames_;
-    if (++pendingFrames_ >= kFramesPerFlush) {
+    // In memory nothing is lost to a crash: frames pile up until the next input.
+    if (++pendingFrames_ >= kFramesPerFlush && file_) {
         writePendingFrames();
     }
 }
@@ -56,6 +89,12 @@ void SessionRecorder::touch(const char* verb, float x, float y) {
 }
 
 void SessionRecorder::command(const std::string& line) {
+    if (follower_) {
+        follower_->command(line);
+    }
+    if (!recording()) {
+        return;
+    }
     writePendingFrames();
     writeLine(line);
 }
@@ -109,8 +148,29 @@ void SessionRecorder::writePendingFrames() {
 }
 
 void SessionRecorder::writeLine(const std::string& line) {
+    if (!file_) {
+        if (!active_ || overflowed_) {
+            return;
+        }
+        if (memory_.size() + line.size() + 1 > maxBytes_) {
+            overflowed_ = true;
+            return;
+        }
+        memory_ += line;
+        memory_ += '\n';
+        return;
+    }
     // One write per line, flushed at once: a process killed between two lines leaves whole lines.
+    if (failed_) {
+        return;
+    }
     const std::string withEnd = line + "\n";
-    std::fwrite(withEnd.data(), 1, withEnd.size(), file_);
-    std::fflush(file_);
+    errno = 0;
+    if (std::fwrite(withEnd.data(), 1, withEnd.size(), file_) != withEnd.size() || std::fflush(file_) != 0) {
+        const int cause = errno;
+        failed_ = true;
+        std::cerr << "zelvoria: the recording " << path_ << " could not be written ("
+                  << (cause != 0 ? std::strerror(cause) : "write failed")
+                  << "); it stops here and will not replay this session\n";
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/store/SettingsStore.h"
@@ -17,6 +18,9 @@ class SessionRecorder {
 public:
     // Null with the reason in *error when the file cannot be created.
     static std::unique_ptr<SessionRecorder> create(const std::string& path, std::string* error);
+    // Kept in memory instead, at most `maxBytes` of it: past that the recording stops growing and
+    // says so (overflowed). Nothing is kept until begin().
+    static std::unique_ptr<SessionRecorder> createInMemory(size_t maxBytes);
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -36,6 +40,20 @@ public:
     void end(const std::string& finalFields);
 
     int64_t frames() const { return frames_; }
+    // True once a line could not be written (a full disk, a lost device). The first failure is
+    // reported on stderr at once, and nothing more is written: a script with a hole in it would
+    // replay another game.
+    bool failed() const { return failed_; }
+    const std::string& path() const { return path_; }
+
+    // `follower` (not owned; null: none) hears every frame, touch and command this one does.
+    void setFollower(SessionRecorder* follower) { follower_ = follower; }
+    // In memory: forgets everything and keeps nothing until the next begin().
+    void clear();
+    // In memory: the script so far, with the frames still pending and `extraFrames` more.
+    std::string text(int64_t extraFrames) const;
+    bool overflowed() const { return overflowed_; }
+    bool recording() const { return file_ != nullptr || active_; }
 
     // A word as the runner reads it back: bare when it is safe so, else quoted with escapes.
     static std::string quote(const std::string& word);
@@ -43,11 +61,18 @@ public:
     static std::string number(float value);
 
 private:
-    explicit SessionRecorder(std::FILE* file) : file_(file) {}
+    SessionRecorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
     void writePendingFrames();
     void writeLine(const std::string& line);
 
-    std::FILE* file_;  // owned
+    std::FILE* file_;  // owned; null: in memory
+    std::string path_;
+    bool failed_ = false;
+    SessionRecorder* follower_ = nullptr;  // not owned
+    std::string memory_;
+    size_t maxBytes_ = 0;
+    bool active_ = false;  // in memory: between begin() and clear()
+    bool overflowed_ = false;
     int64_t frames_ = 0;
     int64_t pendingFrames_ = 0;
 };

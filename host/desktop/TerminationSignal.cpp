@@ -20,6 +20,8 @@ void TerminationSignal::install() {
     action.sa_flags = 0;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed terminal or a session's end: the player's progress is kept as for SIGTERM.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool TerminationSignal::requested() {

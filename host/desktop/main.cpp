@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -15,21 +14,28 @@
 #include <vector>
 
 #include "AssetLocation.h"
+#include "BattleRecorder.h"
 #include "DesktopHostServices.h"
 #include "DesktopOptions.h"
+#include "DesktopStartup.h"
 #include "FrameClock.h"
 #include "FramePacer.h"
 #include "FrameReport.h"
+#include "GameFrame.h"
 #include "GameServer.h"
 #include "HostSettings.h"
 #include "MessageBoxProcess.h"
-#include "NodeJson.h"
-#include "RendererChoice.h"
+#include "PointerMapping.h"
+#include "ReplayControls.h"
+#include "ReplayDownload.h"
 #include "ReplayPlayer.h"
+#include "SceneLabel.h"
 #include "SdlDesktopUi.h"
 #include "SessionRecorder.h"
-#include "SimJson.h"
+#include "TemporaryFolder.h"
 #include "TerminationSignal.h"
+#include "WindowInput.h"
+#include "WindowLifecycle.h"
 #include "app/AppLifecycle.h"
 #include "app/CurlLibrary.h"
 #include "app/HostServices.h"
@@ -37,401 +43,23 @@
 #include "app/SceneCatalog.h"
 #include "app/ServerClock.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlServices.h"
 #include "engine/core/Director.h"
-#include "engine/core/FieldWriter.h"
 #include "engine/core/FileSystem.h"
-#include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SystemClock.h"
-#include "engine/core/TouchDispatcher.h"
-#include "engine/core/TransitionScene.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 
 namespace {
 
-// The game's rules are written for frames of exactly this length, whatever the display does.
-constexpr float kFrameSeconds = 1.0f / 60;
+constexpr float kFrameSeconds = kGameFrameSeconds;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-// Mouse positions come in window coordinates, y down; the game wants points, y up. The game's
-// frame is letterboxed into the window, whatever its size and however many pixels a high-density
-// display gives it, so the mapping is read again from the window's size at every event.
-class PointerMapping {
-public:
-    PointerMapping(SDL_Window* window, engine::Size design) : window_(window), design_(design) {}
-    engine::Letterbox box() const {
-        int windowWide = 0;
-        int windowHigh = 0;
-        SDL_GetWindowSize(window_, &windowWide, &windowHigh);
-        return engine::Letterbox::fit(static_cast<float>(windowWide), static_cast<float>(windowHigh),
-                                      design_.width, design_.height);
-    }
-    // False when (x, y) falls on a bar beside the game's picture.
-    bool inside(int x, int y) const { return box().contains(static_cast<float>(x), static_cast<float>(y)); }
-    engine::Vec2 toPoints(int x, int y) const {
-        engine::Vec2 p;
-        box().toDesign(static_cast<float>(x), static_cast<float>(y), &p.x, &p.y);
-        return p;
-    }
-
-private:
-    SDL_Window* window_;  // not owned
-    engine::Size design_;
-};
-
-// Background and foreground reach the game once each, however many window events say so.
-class Lifecycle {
-public:
-    explicit Lifecycle(SessionRecorder* recorder) : recorder_(recorder) {}
-    void background() {
-        if (!inBackground_) {
-            inBackground_ = true;
-            if (recorder_) {
-                recorder_->command("background");
-            }
-            appDidEnterBackground();
-        }
-    }
-    void foreground() {
-        if (inBackground_) {
-            inBackground_ = false;
-            if (recorder_) {
-                recorder_->command("foreground");
-            }
-            appWillEnterForeground();
-        }
-    }
-    bool inBackground() const { return inBackground_; }
-
-private:
-    SessionRecorder* recorder_;  // not owned; null when nothing is recorded
-    bool inBackground_ = false;
-};
-
-struct Input {
-    bool fingerDown = false;
-    SessionRecorder* recorder = nullptr;    // not owned; null when nothing is recorded
-    FrameReport* report = nullptr;          // not owned; null without --frame-report
-    const int64_t* framesPassed = nullptr;  // not owned; the loop's frame count, read for the report
-};
-
-void toggleFullscreen(SDL_Window* window) {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-void touch(const Input& input, const char* verb, engine::Vec2 p) {
-    engine::TouchDispatcher& touches = engine::Director::instance()->touchDispatcher();
-    if (input.recorder) {
-        input.recorder->touch(verb, p.x, p.y);
-    }
-    if (input.report) {
-        // A finger lifted in a battle is a throw: the report shows what the frames after it did.
-        const int64_t frame = *input.framesPassed;
-        input.report->event(frame, static_cast<double>(frame) * kFrameSeconds, std::string("touch ") + verb);
-    }
-    if (verb[0] == 'd') {
-        touches.touchesBegan(p.x, p.y);
-    } else if (verb[0] == 'm') {
-        touches.touchesMoved(p.x, p.y);
-    } else {
-        touches.touchesEnded(p.x, p.y);
-    }
-}
-
-// Returns false when the player closed the window.
-bool handleEvent(const SDL_Event& event, SDL_Window* window, const PointerMapping& pointer, Input& input,
-                 Lifecycle& lifecycle) {
-    engine::Director* director = engine::Director::instance();
-    switch (event.type) {
-        case SDL_QUIT:
-            return false;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && !input.fingerDown && !lifecycle.inBackground() &&
-                pointer.inside(event.button.x, event.button.y)) {
-                input.fingerDown = true;
-                touch(input, "down", pointer.toPoints(event.button.x, event.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (input.fingerDown) {
-                touch(input, "move", pointer.toPoints(event.motion.x, event.motion.y));
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && input.fingerDown) {
-                input.fingerDown = false;
-                touch(input, "up", pointer.toPoints(event.button.x, event.button.y));
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
-                toggleFullscreen(window);
-            } else if (event.key.repeat == 0 && !lifecycle.inBackground()) {
-                if (event.key.keysym.sym == SDLK_ESCAPE) {
-                    if (input.recorder) {
-                        input.recorder->command("key back");
-                    }
-                    director->keypadDispatcher().dispatchBack();
-                } else if (event.key.keysym.sym == SDLK_F2) {
-                    if (input.recorder) {
-                        input.recorder->command("key menu");
-                    }
-                    director->keypadDispatcher().dispatchMenu();
-                }
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (input.fingerDown) {
-                        // A finger that leaves with the app is a cancelled touch, as on a phone;
-                        // the runner knows it as the touch's end where it began to leave.
-                        input.fingerDown = false;
-                        if (input.recorder) {
-                            input.recorder->touch("up", 0, 0);
-                        }
-                        director->touchDispatcher().touchesCancelled(0, 0);
-                    }
-                    lifecycle.background();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    lifecycle.foreground();
-                    break;
-                default:
-                    break;
-            }
-            break;
-        default:
-            break;
-    }
-    return true;
-}
-
-// What the player can do while a script plays: pause, step, change the speed, go full screen,
-// leave. Everything else, the mouse above all, is left alone so that the script alone drives the
-// game.
-struct ReplayControls {
-    static constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
-    int speed = 2;  // index into kSpeeds
-    bool paused = false;
-    int stepsAsked = 0;
-    double owed = 0;  // frames due at this speed, carried between display frames
-
-    // Returns false when the player closed the window or pressed Escape.
-    bool handle(const SDL_Event& event, SDL_Window* window) {
-        if (event.type == SDL_QUIT) {
-            return false;
-        }
-        if (event.type != SDL_KEYDOWN) {
-            return true;
-        }
-        switch (event.key.keysym.sym) {
-            case SDLK_ESCAPE:
-                return false;
-            case SDLK_F11:
-                toggleFullscreen(window);
-                break;
-            case SDLK_SPACE:
-                paused = !paused;
-                break;
-            case SDLK_RIGHT:
-                paused = true;
-                ++stepsAsked;
-                break;
-            case SDLK_PLUS:
-            case SDLK_EQUALS:
-            case SDLK_KP_PLUS:
-                speed = std::min(speed + 1, static_cast<int>(std::size(kSpeeds)) - 1);
-                break;
-            case SDLK_MINUS:
-            case SDLK_KP_MINUS:
-                speed = std::max(speed - 1, 0);
-                break;
-            default:
-                break;
-        }
-        return true;
-    }
-    // How many script frames this display frame plays.
-    int framesNow() {
-        if (paused) {
-            const int steps = stepsAsked;
-            stepsAsked = 0;
-            return steps;
-        }
-        owed += kSpeeds[speed];
-        const int frames = static_cast<int>(owed);
-        owed -= frames;
-        return frames;
-    }
-    std::string title(bool finished) const {
-        char speedText[16];
-        std::snprintf(speedText, sizeof speedText, "%g", kSpeeds[speed]);
-        std::string text = std::string("Zelvoria: replay at ") + speedText + "x";
-        if (finished) {
-            return text + " (finished)";
-        }
-        return paused ? text + " (paused: Space plays, Right steps)" : text;
-    }
-};
-
-// The running layer's own fields, as the runner's `state` prints them.
-std::string runningLayerFields() {
-    engine::Scene* scene = engine::Director::instance()->runningScene();
-    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
-        scene = transition->inScene();
-    }
-    if (!scene || scene->children().empty()) {
-        return "{}";
-    }
-    return jsonLine(NodeJson::fields(*scene->children().front()));
-}
-
-// The running layer's class, and its stage when it has one ("GameScene stage 2"), for the frame
-// report. Reads only the stage among the layer's fields.
-class SceneLabel : public engine::FieldWriter {
-public:
-    std::string read() {
-        engine::Scene* scene = engine::Director::instance()->runningScene();
-        if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
-            scene = transition->inScene();
-        }
-        if (!scene || scene->children().empty()) {
-            return scene ? scene->className() : "none";
-        }
-        const engine::Node& layer = *scene->children().front();
-        stage_ = -1;
-        layer.dumpFields(*this);
-        std::string label = layer.className();
-        if (stage_ >= 0) {
-            label += " stage " + std::to_string(stage_);
-        }
-        return label;
-    }
-    void field(const char* name, int value) override {
-        if (std::strcmp(name, "stage") == 0) {
-            stage_ = value;
-        }
-    }
-    void field(const char*, bool) override {}
-    void field(const char*, float) override {}
-    void field(const char*, double) override {}
-    void field(const char*, const std::string&) override {}
-
-private:
-    int stage_ = -1;
-};
-
-// How the window is drawn: --renderer, else settings.ini's `renderer`, else auto. SDL's own
-// SDL_RENDER_DRIVER, set by whoever starts the game, beats all three.
-engine::SdlRenderer::WindowDrawing windowDrawing(const DesktopOptions& options,
-                                                 const HostSettings& settings) {
-    using Drawing = engine::SdlRenderer::WindowDrawing;
-    const std::string forced = environment("SDL_RENDER_DRIVER");
-    if (!forced.empty()) {
-        return forced == "software" ? Drawing::software : Drawing::accelerated;
-    }
-    RendererChoice choice = options.renderer;
-    if (!options.rendererGiven) {
-        const std::string configured = settings.value("renderer");
-        if (!configured.empty() && !parseRendererChoice(configured, &choice)) {
-            std::cerr << "zelvoria: settings.ini: renderer wants auto, gpu or software, not '" << configured
-                      << "'; using auto\n";
-            choice = RendererChoice::automatic;
-        }
-    }
-    const bool gpuPossible =
-        choice != RendererChoice::automatic || !devicesNameTheGpu() || gpuDeviceMayExist("/dev");
-    return drawsInSoftware(choice, gpuPossible) ? Drawing::software : Drawing::accelerated;
-}
-
-// A temporary folder, removed with everything in it when it goes.
-class ReplayFolder {
-public:
-    ReplayFolder() = default;
-    ReplayFolder(const ReplayFolder&) = delete;
-    ReplayFolder& operator=(const ReplayFolder&) = delete;
-    ~ReplayFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    bool create(std::string* error) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelvoria-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            *error = "cannot make a temporary folder";
-            return false;
-        }
-        path_ = pattern;
-        return true;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// A scene asked for is the one running before the first frame, as in the runner, so that a
-// recorded session and its replay start from the same frame.
-void settleScene() {
-    engine::Director* director = engine::Director::instance();
-    if (director->nextScene()) {
-        director->stepFrame(0);
-    }
-}
-
-std::string startServer(const DesktopOptions& options, const HostSettings& settings,
-                        std::unique_ptr<GameServer>* server) {
-    if (!options.serverUrl.empty()) {
-        return options.serverUrl;
-    }
-    const std::string configured = settings.value("server_url");
-    if (!configured.empty()) {
-        return configured;
-    }
-    GameServer::Options serverOptions;
-    serverOptions.bind = "127.0.0.1";
-    serverOptions.port = 0;
-    serverOptions.db = options.dataDir + "/ranking.sqlite";
-    auto embedded = std::make_unique<GameServer>(serverOptions);
-    std::string error;
-    if (!embedded->start(&error)) {
-        std::cerr << "zelvoria: the embedded game server did not start (" << error
-                  << "); the game will find no network\n";
-        return {};
-    }
-    *server = std::move(embedded);
-    return (*server)->baseUrl();
-}
-
-// The window's size: as asked, or by default 1:2 portrait, 900 high where the screen has room.
-void fitDefaultSize(DesktopOptions* options) {
-    if (options->sizeGiven) {
-        return;
-    }
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) {
-        return;
-    }
-    // Room for the window's title bar and borders.
-    const int high = std::min(options->height, usable.h - 64);
-    if (high >= 320) {
-        options->height = high;
-        options->width = high / 2;
-    }
 }
 
 int play(DesktopOptions options) {
@@ -439,6 +67,18 @@ int play(DesktopOptions options) {
     // A replay is played on the frame size it was recorded on.
     ReplayPlayer replay;
     const bool replaying = !options.replayFile.empty();
+    TemporaryFolder downloadFolder;
+    if (replaying && ReplayDownload::isUrl(options.replayFile)) {
+        // A board's replay: fetched first, then played as a file.
+        const std::string path = downloadFolder.create("zelvoria-download", &error)
+                                     ? downloadFolder.path() + "/replay.sim"
+                                     : std::string();
+        if (path.empty() || !ReplayDownload::fetch(options.replayFile, path, &error)) {
+            std::cerr << "zelvoria: --replay " << error << "\n";
+            return 2;
+        }
+        options.replayFile = path;
+    }
     if (replaying) {
         if (!ReplayPlayer::load(options.replayFile, &replay, &error)) {
             std::cerr << "zelvoria: --replay " << error << "\n";
@@ -455,9 +95,9 @@ int play(DesktopOptions options) {
         windowDrawing(options, HostSettings::load(options.dataDir + "/settings.ini"));
     // A replay leaves the player's files alone: the scores it makes, the ranking board of its
     // embedded server and its analytics go to a folder of its own, removed at the end.
-    ReplayFolder replayFolder;
+    TemporaryFolder replayFolder;
     if (replaying) {
-        if (!replayFolder.create(&error)) {
+        if (!replayFolder.create("zelvoria-replay", &error)) {
             std::cerr << "zelvoria: --replay: " << error << "\n";
             return 1;
         }
@@ -488,7 +128,7 @@ int play(DesktopOptions options) {
         }
         report->event(0, 0, "renderer " + renderer->driverName());
     }
-    SdlDesktopUi ui(options.screenshotAfter >= 0);
+    SdlDesktopUi ui(options.screenshotAfter >= 0, window);
     engine::Director::instance()->textureCache().setMaxTextureSize(renderer->maxTextureSize());
 
     engine::Director* director = engine::Director::instance();
@@ -511,15 +151,12 @@ int play(DesktopOptions options) {
     auto audio = std::make_unique<engine::SdlAudioEngine>(
         [director](const std::string& name) { return director->fileSystem().fullPath(name); });
     director->setAudio(audio.get());
-    // Recorded and replayed sessions keep the runner's clock, which moves with the frames.
+    // The game's clock is the runner's, which moves with the frames: every battle is recorded
+    // and its replay must see the clock the battle saw. Each battle sets it to the wall clock
+    // again as it starts (BattleRecorder), so it never drifts far.
     engine::SystemClock systemClock;
-    std::unique_ptr<FrameClock> frameClock;
-    if (replaying || !options.recordFile.empty()) {
-        frameClock = std::make_unique<FrameClock>(systemClock.now());
-        director->setClock(frameClock->wallClock());
-    } else {
-        director->setClock(&systemClock);
-    }
+    std::unique_ptr<FrameClock> frameClock = std::make_unique<FrameClock>(systemClock.now());
+    director->setClock(frameClock->wallClock());
 
     std::unique_ptr<SessionRecorder> recorder;
     if (!options.recordFile.empty()) {
@@ -541,7 +178,12 @@ int play(DesktopOptions options) {
                      "server's questions from its own clock\n";
     }
 
-    SessionRecorder* recording = recorder.get();
+    // Every battle's recording; the whole session's too with --record, which hands it all it hears.
+    BattleRecorder battles(options.width, options.height);
+    if (recorder) {
+        recorder->setFollower(battles.input());
+    }
+    SessionRecorder* recording = replaying ? nullptr : recorder ? recorder.get() : battles.input();
     DesktopHostServices services(&ui, settings, options.dataDir,
                                  {[recording](const std::string& id) {
                                       if (recording) {
@@ -556,6 +198,9 @@ int play(DesktopOptions options) {
                                       InAppBillingManager::onCancel();
                                   }});
     setHostServices(&services);
+    if (!replaying) {
+        services.setBattles(&battles);
+    }
 
     if (fileStore && !fileStore->openReport().ok) {
         // The player's progress could not be read; say what happened and play on a fresh store.
@@ -582,6 +227,7 @@ int play(DesktopOptions options) {
                 std::cerr << "zelvoria: --scene: " << error << "; starting with the splash\n";
             }
         }
+        battles.poll(frameClock.get(), systemClock, recorder.get());
     }
 
     // One frame of 1/60 s: stepped when the game runs, only counted (the clock moves on) while it
@@ -592,23 +238,21 @@ int play(DesktopOptions options) {
         if (director->isAnimating()) {
             director->stepFrame(kFrameSeconds);
         }
-        if (frameClock) {
-            frameClock->framePassed();
+        frameClock->framePassed();
+        if (recording) {
+            recording->framePassed();
         }
-        if (recorder) {
-            recorder->framePassed();
+        if (!replaying) {
+            battles.poll(frameClock.get(), systemClock, recorder.get());
         }
     };
 
     const PointerMapping pointer(
         window, engine::Size{static_cast<float>(options.width), static_cast<float>(options.height)});
-    Input input;
-    input.recorder = recorder.get();
-    input.report = report.get();
-    input.framesPassed = &framesPassed;
+    WindowInput input(recording, report.get(), &framesPassed);
     SceneLabel sceneLabel;
     std::string lastScene;
-    Lifecycle lifecycle(recorder.get());
+    WindowLifecycle lifecycle(recording);
     ReplayControls controls;
     std::string shownTitle;
     bool replayReported = false;
@@ -651,7 +295,7 @@ int play(DesktopOptions options) {
             if (replay.finished() && !replayReported) {
                 // Where the script leaves the game, in the runner's words, for a bug report.
                 replayReported = true;
-                std::cout << "{\"state\":" << runningLayerFields() << "}" << std::endl;
+                std::cout << "{\"state\":" << SceneLabel::runningLayerFields() << "}" << std::endl;
                 if (options.screenshotAfter >= 0) {
                     // Unattended: the picture is the end of the script, and the window closes.
                     if (!renderer->savePng(options.screenshotFile)) {
@@ -684,7 +328,7 @@ int play(DesktopOptions options) {
                     }
                 }
                 if (got) {
-                    running = handleEvent(event, window, pointer, input, lifecycle);
+                    running = input.handle(event, window, pointer, lifecycle);
                 }
                 if (TerminationSignal::requested()) {
                     running = false;
@@ -695,7 +339,7 @@ int play(DesktopOptions options) {
             }
             backgroundFrames = -1;
             while (running && SDL_PollEvent(&event) == 1) {
-                running = handleEvent(event, window, pointer, input, lifecycle);
+                running = input.handle(event, window, pointer, lifecycle);
             }
             if (TerminationSignal::requested()) {
                 // Also reached right after a message box that the signal closed.
@@ -760,7 +404,12 @@ int play(DesktopOptions options) {
     }
 
     if (recorder) {
-        recorder->end(runningLayerFields());
+        recorder->end(SceneLabel::runningLayerFields());
+        if (recorder->failed()) {
+            std::cerr << "zelvoria: --record: " << recorder->path()
+                      << " is incomplete (a write failed); it is no replay of this session\n";
+            exitStatus = exitStatus != 0 ? exitStatus : 1;
+        }
     }
     if (report) {
         report->finish();

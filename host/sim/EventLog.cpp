@@ -1,18 +1,18 @@
 #include "EventLog.h"
 
-void EventLog::add(const SimJson& event) {
-    SimJson stamped = SimJson::object();
-    stamped["t"] = jsonNumber(now_);
-    for (auto it = event.begin(); it != event.end(); ++it) {
-        stamped[it.key()] = it.value();
-    }
-    events_.push_back(std::move(stamped));
+void EventLog::add(SimJson event) {
+    events_.push_back(Stamped{now_, std::move(event)});
 }
 
 SimJson EventLog::take() {
     SimJson list = SimJson::array();
-    for (SimJson& event : events_) {
-        list.push_back(std::move(event));
+    for (Stamped& stamped : events_) {
+        SimJson line = SimJson::object();
+        line["t"] = jsonNumber(stamped.time);
+        for (auto it = stamped.event.begin(); it != stamped.event.end(); ++it) {
+            line[it.key()] = std::move(it.value());
+        }
+        list.push_back(std::move(line));
     }
     events_.clear();
     return list;

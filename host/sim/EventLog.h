@@ -12,13 +12,19 @@ public:
     void setTime(double seconds) { now_ = seconds; }
     double time() const { return now_; }
 
-    // `event` is one object ({"audio": ...}, {"host": ...}); "t" is put in front of its fields.
-    void add(const SimJson& event);
+    // `event` is one object ({"audio": ...}, {"host": ...}); "t" is put in front of its fields
+    // when the log is taken, so that a run that never reads its log pays for no copy.
+    void add(SimJson event);
 
     // The events since the last take, oldest first; the log is empty afterwards.
     SimJson take();
 
 private:
+    struct Stamped {
+        double time;
+        SimJson event;
+    };
+
     double now_ = 0;
-    std::vector<SimJson> events_;
+    std::vector<Stamped> events_;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LazyRankingStore.h"
 #include "app/ServerClock.h"
 
 namespace {
@@ -11,6 +12,9 @@ GameServer::Options loopbackAnyPort() {
     options.bind = "127.0.0.1";
     options.port = 0;
     options.limits.threads = 1;  // one game talks to it
+    options.openStore = [](const std::string& db, std::string*) -> std::unique_ptr<RankingStore> {
+        return std::make_unique<LazyRankingStore>(db);
+    };
     return options;
 }
 

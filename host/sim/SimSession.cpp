@@ -3,6 +3,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <typeinfo>
 
 #include "NodeJson.h"
 #include "ScriptNumber.h"
@@ -116,12 +117,18 @@ bool SimSession::start(std::string* error) {
         if (record.op == "setBackgroundMusicVolume" || record.op == "setEffectsVolume") {
             event["value"] = jsonNumber(record.value);
         }
-        log_.add(event);
+        log_.add(std::move(event));
         // The recording engine opens no file, so the runner looks for the sounds the game asks
         // for itself, as the pictures' loaders do for theirs.
         bool asksForFile = record.op.rfind("preload", 0) == 0 || record.op.rfind("play", 0) == 0;
-        if (asksForFile && !record.file.empty() && !director()->fileSystem().exists(record.file)) {
-            director()->diagnostics().reportMissing(record.file);
+        if (asksForFile && !record.file.empty()) {
+            auto found = soundFound_.find(record.file);
+            if (found == soundFound_.end()) {
+                found = soundFound_.emplace(record.file, director()->fileSystem().exists(record.file)).first;
+            }
+            if (!found->second) {
+                director()->diagnostics().reportMissing(record.file);
+            }
         }
     });
     platform_->messageBox().setListener([this](const engine::RecordingMessageBox::Record& box) {
@@ -549,6 +556,10 @@ void SimSession::print(const SimJson& line) {
 
 engine::Scene* SimSession::currentScene() const {
     engine::Scene* scene = director()->runningScene();
+    // Asked every frame of an autoplay: a plain scene is told apart without a dynamic_cast.
+    if (scene == nullptr || typeid(*scene) == typeid(engine::Scene)) {
+        return scene;
+    }
     if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
         return transition->inScene();
     }

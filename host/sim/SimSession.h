@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -90,4 +91,7 @@ private:
     int64_t clockEpoch_ = 0;
     int64_t clockSetAtFrame_ = 0;
     engine::WeakRef<engine::Scene> shownScene_;
+    // Whether each sound the game asked for is in the pack: the pack does not change during a
+    // run, and a battle plays an effect every few frames.
+    std::map<std::string, bool> soundFound_;
 };

@@ -54,12 +54,16 @@ void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy)
     node->setPosition(fx * size.width, fy * size.height);
 }
 
-void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z) {
+void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z, int tag) {
     if (parent == nullptr || child == nullptr) {
         return;
     }
     placeIn(child, parent, fx, fy);
-    parent->addChild(child, z);
+    if (tag == engine::kInvalidTag) {
+        parent->addChild(child, z);
+    } else {
+        parent->addChild(child, z, tag);
+    }
 }
 
 engine::Menu* addButtons(engine::Node* frame, std::vector<Button> buttons, int z, int tag) {

@@ -41,9 +41,12 @@ engine::RefPtr<engine::MenuItemSprite> createButton(const std::string& normal, c
 
 // Places `node` at fractions of `parent`'s content size (fw, fh), as the dialogs' layouts give it.
 void placeIn(engine::Node* node, const engine::Node* parent, float fx, float fy);
-// Places `child` so and adds it to `parent` (which then owns it) at z-order `z`. Does nothing when
-// either is null: a missing picture was reported when it was asked for.
-void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z = 0);
+// Places `child` so and adds it to `parent` (which then owns it) at z-order `z`, with `tag` when
+// one is given. Does nothing when either is null: a missing picture was reported when it was
+// asked for. A layer, a menu or a dimming layer is as large as the window, so fractions of it are
+// fractions of the window.
+void addAt(engine::Node* parent, engine::Node* child, float fx, float fy, int z = 0,
+           int tag = engine::kInvalidTag);
 
 // One button of a dialog: its picture, its place at fractions of the frame, what it calls (with
 // the item as sender), and the item's tag.

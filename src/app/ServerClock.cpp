@@ -1,7 +1,6 @@
 #include "app/ServerClock.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <climits>
 
 #include "app/ServerTransfer.h"
 
@@ -33,23 +32,34 @@ void setRequestObserver(std::function<void(const std::string& url, bool ok)> obs
 }
 
 std::optional<long long> ServerClock::parseUnixTime(const std::string& body) {
-    // c_str() ends the text for strtoll; a NUL inside the body just stops the digits there.
-    const char* start = body.c_str();
-    size_t i = 0;
-    while (start[i] == ' ' || (start[i] >= '\t' && start[i] <= '\r')) {
-        ++i;
+    // Only the whole body counts: an error page that happens to start with digits ("404 page not
+    // found"), an exponent ("1e308") or a sign is not a time, and reading its leading digits
+    // would store a time that later credits decades of hearts.
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t first = 0;
+    size_t last = body.size();
+    while (first < last && isSpace(body[first])) {
+        ++first;
     }
-    size_t digits = i;
-    if (start[digits] == '+' || start[digits] == '-') {
-        ++digits;
+    while (last > first && isSpace(body[last - 1])) {
+        --last;
     }
-    if (start[digits] < '0' || start[digits] > '9') {
+    if (first == last) {
         return std::nullopt;
     }
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(start + i, &end, 10);
-    if (errno == ERANGE || value <= 0) {
+    long long value = 0;
+    for (size_t i = first; i < last; ++i) {
+        const char c = body[i];
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const int digit = c - '0';
+        if (value > (LLONG_MAX - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    if (value <= 0) {
         return std::nullopt;
     }
     return value;

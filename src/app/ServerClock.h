@@ -34,10 +34,10 @@ class ServerClock {
 public:
     ServerClock() = delete;
 
-    // The seconds since the Unix epoch a time answer states: leading white space, an optional
-    // sign, then the digits up to the first other character. A body with no digits, a value of
-    // 0 or less, or one past the range of a long long is no answer (an error page, a proxy's
-    // notice), and yields nullopt.
+    // The seconds since the Unix epoch a time answer states: decimal digits and nothing else,
+    // white space around them allowed. Anything else (an error page, a proxy's notice, a sign,
+    // an exponent, other scripts' digits), a value of 0, or one past the range of a long long is
+    // no answer and yields nullopt, whatever the HTTP status was.
     static std::optional<long long> parseUnixTime(const std::string& body);
     // A day answer is exactly eight decimal digits (year, month, day: "20260101") and nothing
     // else; anything else yields nullopt.

@@ -1,7 +1,9 @@
 #include "battle/GameScene.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "app/Dialog.h"
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/SavedState.h"
 #include "app/TextSize.h"
@@ -14,12 +16,12 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/DrawNode.h"
-#include "engine/core/FieldWriter.h"
 #include "engine/core/LabelBMFont.h"
 #include "engine/core/LabelTTF.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
+#include "engine/core/NodeCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -32,19 +34,27 @@ using engine::Vec2;
 namespace {
 
 // Child tags of the battle layer that other rules look up again.
-// The stage pictures run from bg_game_01.jpg to this one.
-constexpr int kLastStage = 8;
 constexpr int kTagBackground1 = 0;
 constexpr int kTagBackground2 = 1;
 constexpr int kTagGroundMarks = 3;
 constexpr int kTagGirl = 5;
 constexpr int kTagHandBomb = 6;
-constexpr int kTagComboLayer = 11;
-constexpr int kTagChainLayer = 12;
-constexpr int kTagSkillMenu = 35;
-constexpr int kTagPauseMenu = 36;
-constexpr int kTagBalloon = 44;
-constexpr int kTagBalloonText = 45;
+
+// The battle's own tags and z-orders of the children a scripted battle lays out otherwise.
+constexpr BattleTags kBattleTags{
+    .skillGauge = {42, 9},
+    .skillGaugeBack = {43, 9},
+    .balloon = {44, 9},
+    .balloonText = {45, 9},
+    .skillMenu = {35, 11},
+    .skillOverlay = {27, 11},
+    .comboLayer = {11, 10},
+    .chainLayer = {12, 10},
+    .pauseMenu = {36, 12},
+    .band = {engine::kInvalidTag, 1},
+    .firstTrayIcon = {29, 9},
+    .placedBomb = {7, 5},
+};
 
 // Batch nodes only lend their texture to the fever stars and the combo / chain words; 29 is the
 // most of those on screen at once.
@@ -131,14 +141,14 @@ void GameScene::createGround() {
     const float w = winSize.width;
     const float h = winSize.height;
     if (auto bg = engine::Sprite::create("bg_game_01.jpg")) {
-        bg->setPosition(0.5f * w, 0.5f * h);
-        addChild(bg.get(), 0, kTagBackground1);
+        bg->setTag(kTagBackground1);
+        Dialog::addAt(this, bg.get(), 0.5f, 0.5f);
         background1 = bg.get();
     }
     if (auto bg = engine::Sprite::create("bg_game_00.png")) {
-        bg->setPosition(0.5f * w, 0.5f * h);
         bg->setOpacity(0);
-        addChild(bg.get(), 0, kTagBackground2);
+        bg->setTag(kTagBackground2);
+        Dialog::addAt(this, bg.get(), 0.5f, 0.5f);
         background2 = bg.get();
     }
 
@@ -148,15 +158,15 @@ void GameScene::createGround() {
     const engine::Color4F fill =
         chara == 0 ? engine::Color4F{0, 0, 0, 0.5f} : engine::Color4F{0.7f, 0.7f, 0, 0.5f};
     band->drawPolygon(corners, 4, fill, 1, engine::Color4F{0, 0, 0, 1});
-    addChild(band.get(), 1);
+    addChild(band.get(), tags().band.z, tags().band.tag);
 
     if (auto line = engine::Sprite::createWithSpriteFrameName("line.png")) {
-        line->setPosition(0.5f * w, 0.25f * h);
-        addChild(line.get(), 2, kTagGroundMarks);
+        line->setTag(kTagGroundMarks);
+        Dialog::addAt(this, line.get(), 0.5f, 0.25f, 2);
     }
     if (auto base = engine::Sprite::createWithSpriteFrameName("life_shita.png")) {
-        base->setPosition(0.175f * w, 0.175f * h);
-        addChild(base.get(), 2, kTagGroundMarks);
+        base->setTag(kTagGroundMarks);
+        Dialog::addAt(this, base.get(), 0.175f, 0.175f, 2);
     }
 }
 
@@ -180,6 +190,10 @@ void GameScene::createGirl(bool first) {
     }
 }
 
+const BattleTags& GameScene::tags() const {
+    return kBattleTags;
+}
+
 float GameScene::heroineY() const {
     return 0.175f * winSize.height;
 }
@@ -196,42 +210,39 @@ void GameScene::createGameLabel() {
         auto button =
             engine::MenuItemSprite::create(normal.get(), pressed.get(), nullptr,
                                            [this](engine::Ref* sender) { skillButtonCallBack(sender); });
-        button->setPosition(0.923f * w, 0.17f * h);
-        skillMenu->addChild(button.get());
+        Dialog::addAt(skillMenu.get(), button.get(), 0.923f, 0.17f);
     }
     if (auto finger = engine::Sprite::createWithSpriteFrameName("finger.png")) {
         // Only points at the button; touching it does nothing.
         auto item = engine::MenuItemSprite::create(finger.get(), nullptr, nullptr, nullptr);
-        item->setPosition(0.96f * w, 0.15f * h);
         item->runAction(engine::RepeatForever::create(engine::Blink::create(0.5f, 2)));
-        skillMenu->addChild(item.get());
+        Dialog::addAt(skillMenu.get(), item.get(), 0.96f, 0.15f);
     }
     skillMenu->setVisible(false);
-    addChild(skillMenu.get(), 11, kTagSkillMenu);
+    addChild(skillMenu.get(), tags().skillMenu.z, tags().skillMenu.tag);
 
     const Vec2 girlPos = girl != nullptr ? girl->position() : Vec2{0.5f * w, 0.175f * h};
     const engine::Size girlSize = girl != nullptr ? girl->contentSize() : engine::Size{0, 0};
     if (auto balloon = engine::Sprite::createWithSpriteFrameName("balloon.png")) {
         balloon->setPosition(girlPos.x + 1.1f * girlSize.width, girlPos.y + 0.36f * girlSize.height);
         balloon->setVisible(false);
-        addChild(balloon.get(), 9, kTagBalloon);
+        addChild(balloon.get(), tags().balloon.z, tags().balloon.tag);
     }
     auto text = engine::LabelTTF::create("", "HiraKakuProN-W6", TextSize::forBase(48));
     text->setColor(engine::Color3B{0, 0, 0});
     text->setPosition(girlPos.x + 1.1f * girlSize.width, girlPos.y + 0.42f * girlSize.height);
     text->setVisible(false);
-    addChild(text.get(), 9, kTagBalloonText);
+    addChild(text.get(), tags().balloonText.z, tags().balloonText.tag);
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
     if (auto picture = engine::Sprite::createWithSpriteFrameName("button_pause.png")) {
         auto button = engine::MenuItemSprite::create(
             picture.get(), nullptr, nullptr, [this](engine::Ref* sender) { buttonPauseCallback(sender); });
-        button->setPosition(0.07f * w, 0.96f * h);
-        menu->addChild(button.get());
+        Dialog::addAt(menu.get(), button.get(), 0.07f, 0.96f);
     }
     menu->setVisible(false);
-    addChild(menu.get(), 12, kTagPauseMenu);
+    addChild(menu.get(), tags().pauseMenu.z, tags().pauseMenu.tag);
     pauseMenu = menu.get();
 }
 
@@ -313,8 +324,8 @@ void GameScene::startGame(float /*dt*/) {
     director->spriteFrameCache().addSpriteFramesWithFile("atras_blast_normal.plist");
     director->spriteFrameCache().addSpriteFramesWithFile("atras_blast_big.plist");
 
-    addChild(engine::Layer::create().get(), 10, kTagComboLayer);
-    addChild(engine::Layer::create().get(), 10, kTagChainLayer);
+    addChild(engine::Layer::create().get(), tags().comboLayer.z, tags().comboLayer.tag);
+    addChild(engine::Layer::create().get(), tags().chainLayer.z, tags().chainLayer.tag);
 
     const auto addBatch = [this](const char* file) -> engine::SpriteBatchNode* {
         auto batch = engine::SpriteBatchNode::create(file, kBatchCapacity);
@@ -339,9 +350,11 @@ void GameScene::startGame(float /*dt*/) {
 
 void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
-    // work on snapshots and skip what has left its layer meanwhile.
+    // work on snapshots and skip what has left its layer meanwhile. The enemies' snapshot is
+    // taken again for each bomb, into one buffer, and let go where a fresh one would die.
+    std::vector<engine::RefPtr<engine::Node>> enemies;
     for (const auto& node : bombLayer->childrenSnapshot()) {
-        auto* bomb = dynamic_cast<BombSprite*>(node.get());
+        auto* bomb = engine::nodeCast<BombSprite>(node.get());
         if (bomb == nullptr || bomb->parent() != bombLayer) {
             continue;
         }
@@ -352,8 +365,11 @@ void GameScene::update(float dt) {
         if (bomb->getIsMoving()) {
             inPlay = flyBomb(bomb, dt);
         }
-        for (const auto& child : enemyLayer->childrenSnapshot()) {
-            auto* enemy = dynamic_cast<EnemySprite*>(child.get());
+        for (engine::Node* child : enemyLayer->children()) {
+            enemies.emplace_back(child);
+        }
+        for (const auto& child : enemies) {
+            auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
                 continue;
             }
@@ -363,50 +379,10 @@ void GameScene::update(float dt) {
                 testStealLine(enemy);
             }
         }
+        enemies.clear();
     }
     advanceSweep();
     setScoreNumber();
-}
-
-void GameScene::sceneChangeStart(int newStage) {
-    spawnPause = 10;
-    char file[32];
-    std::snprintf(file, sizeof file, "bg_game_%02d.jpg", newStage);
-    auto* texture = Director::instance()->textureCache().addImage(file);
-    engine::Sprite* incoming = newStage % 2 == 1 ? background1 : background2;
-    engine::Sprite* outgoing = newStage % 2 == 1 ? background2 : background1;
-    if (incoming != nullptr) {
-        if (texture != nullptr) {
-            incoming->setTexture(texture);
-        }
-        incoming->runAction(engine::FadeIn::create(5.0f));
-    }
-    if (outgoing != nullptr) {
-        engine::RefPtr<GameScene> self(this);
-        outgoing->runAction(engine::Sequence::create(
-            {engine::FadeOut::create(5.0f), engine::CallFunc::create([self] { self->sceneChangeEnd(); })}));
-    }
-}
-
-void GameScene::sceneChangeEnd() {
-    // The last stage's picture is shown no more once the fade is over (its sprite lets go of it
-    // at the next change), and the next stage's is decoded on a worker well before it is needed.
-    auto& textures = Director::instance()->textureCache();
-    char file[32];
-    if (stage > 1) {
-        std::snprintf(file, sizeof file, "bg_game_%02d.jpg", stage - 1);
-        textures.removeTextureForName(file);
-    }
-    if (stage >= 1 && stage < kLastStage) {
-        std::snprintf(file, sizeof file, "bg_game_%02d.jpg", stage + 1);
-        textures.preloadInBackground({file});
-    }
-    if (soundOn) {
-        char file[40];
-        std::snprintf(file, sizeof file, "voice_scene_%02d_%02d.mp3", chara == 1 ? 2 : 1, stage);
-        Director::instance()->audio().playEffect(file);
-    }
-    spawnPause = 0;
 }
 
 void GameScene::gameOver(float /*dt*/) {
@@ -449,10 +425,10 @@ void GameScene::gameOver(float /*dt*/) {
 }
 
 void GameScene::invisibleBalloon() {
-    if (auto* balloon = getChildByTag(kTagBalloon)) {
+    if (auto* balloon = getChildByTag(tags().balloon.tag)) {
         balloon->setVisible(false);
     }
-    if (auto* text = getChildByTag(kTagBalloonText)) {
+    if (auto* text = getChildByTag(tags().balloonText.tag)) {
         text->setVisible(false);
     }
 }
@@ -471,116 +447,4 @@ int GameScene::beatFlagIndex(int kind) {
         return kind - 1071 + 5;
     }
     return -1;
-}
-
-void GameScene::dumpFields(engine::FieldWriter& out) const {
-    char size[48];
-    std::snprintf(size, sizeof size, "%gx%g", winSize.width, winSize.height);
-    out.field("winSize", std::string(size));
-    out.field("soundOn", soundOn);
-    out.field("playing", playing);
-    out.field("chara", chara);
-    out.field("gameMode", gameMode);
-    out.field("score", score);
-    out.field("sweepFrameCount", sweepFrameCount);
-    out.field("maxEnemies", maxEnemies);
-    out.field("spawnCount", spawnCount);
-    out.field("beatCount", beatCount);
-    out.field("speedLevel", speedLevel);
-    out.field("spawnInterval", spawnInterval);
-    out.field("treasureCount", treasureCount);
-    out.field("goldCount", goldCount);
-    out.field("bigCount", bigCount);
-    out.field("sweepCount", sweepCount);
-    out.field("remoteCount", remoteCount);
-    out.field("energyCount", energyCount);
-    out.field("bombSpeed", bombSpeed);
-    out.field("continueCost", continueCost);
-    out.field("soulCount", soulCount);
-    out.field("selectedBomb", selectedBomb);
-    out.field("maxCombo", maxCombo);
-    out.field("maxChain", maxChain);
-    out.field("combo", combo);
-    out.field("chain", chain);
-    out.field("feverWave", feverWave);
-    out.field("stage", stage);
-    out.field("ufoCountdown", ufoCountdown);
-    out.field("placedBombCount", placedBombCount);
-    out.field("blastScanCount", blastScanCount);
-    out.field("spawnPause", spawnPause);
-    out.field("sweeping", sweeping);
-    out.field("skillSweeping", skillSweeping);
-    out.field("skillBossDamageReady", skillBossDamageReady);
-    out.field("comboAlive", comboAlive);
-    out.field("chainAlive", chainAlive);
-    out.field("fever", fever);
-    out.field("soulsChanged", soulsChanged);
-    // One character per kind 1001..1005, 1071..1079.
-    std::string flags;
-    for (bool flag : beatFlags) {
-        flags += flag ? '1' : '0';
-    }
-    out.field("beatFlags", flags);
-    out.field("usedGold", usedGold);
-    out.field("usedBig", usedBig);
-    out.field("usedSweep", usedSweep);
-    out.field("usedRemote", usedRemote);
-    out.field("usedEnergy", usedEnergy);
-    out.field("usedSkill1", usedSkill1);
-    out.field("usedSkill2", usedSkill2);
-    out.field("lifeCount", lifeCount);
-    out.field("leftTime", leftTime);
-    out.field("currentBomb", static_cast<bool>(currentBomb));
-    out.field("comboLabel", static_cast<bool>(comboLabel));
-    out.field("chainLabel", static_cast<bool>(chainLabel));
-    out.field("resultFrame", static_cast<bool>(resultFrame));
-    out.field("resultMenu", static_cast<bool>(resultMenu));
-    out.field("resultMenuEnabled", resultMenu && resultMenu->isEnabled());
-    out.field("continueMenu", static_cast<bool>(continueMenu));
-    out.field("soulCountLabel", static_cast<bool>(soulCountLabel));
-    out.field("shopLayer", static_cast<bool>(shopLayer));
-    out.field("restartPending", restartPending);
-}
-
-engine::Node* GameScene::fieldNode(const std::string& name) const {
-    if (name == "enemyLayer") {
-        return enemyLayer;
-    }
-    if (name == "bombLayer") {
-        return bombLayer;
-    }
-    if (name == "blastLayer") {
-        return blastLayer;
-    }
-    if (name == "currentBomb") {
-        return currentBomb.get();
-    }
-    if (name == "girl") {
-        return girl;
-    }
-    if (name == "pauseMenu") {
-        return pauseMenu;
-    }
-    if (name == "background1") {
-        return background1;
-    }
-    if (name == "background2") {
-        return background2;
-    }
-    if (name == "resultFrame") {
-        return resultFrame.get();
-    }
-    if (name == "resultMenu") {
-        return resultMenu.get();
-    }
-    if (name == "continueMenu") {
-        return continueMenu.get();
-    }
-    if (name == "soulCountLabel") {
-        return soulCountLabel.get();
-    }
-    if (name == "shopLayer") {
-        return shopLayer.get();
-    }
-    return nullptr;
 }

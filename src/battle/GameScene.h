@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "app/InAppBillingDelegate.h"
+#include "battle/BattleTags.h"
 #include "battle/BombSprite.h"
 #include "enemies/kEnemy.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/WeakRef.h"
+#include "progression/HeartTimer.h"
 
 class EnemySprite;
 
@@ -57,14 +59,17 @@ public:
     void startGame(float dt);
     // The per-frame step; dt is the frame's length in seconds.
     void update(float dt) override;
-    void sceneChangeStart(int stage);
-    virtual void sceneChangeEnd();
     void gameOver(float dt);
     void invisibleBalloon();
     void keyBackClicked() override;
     void keyMenuClicked() override;
-
     const char* className() const override { return "GameScene"; }
+
+    // Stage changes: the backgrounds' cross-fade and the stage voice (src/battle/GameSceneStages.cpp).
+    void sceneChangeStart(int stage);
+    virtual void sceneChangeEnd();
+
+    // What the runner's inspection reads (src/battle/GameSceneInspection.cpp).
     void dumpFields(engine::FieldWriter& out) const override;
     engine::Node* fieldNode(const std::string& name) const override;
 
@@ -152,6 +157,8 @@ public:
 
     // The rules a scripted battle (the tutorial) changes. Each default is the battle's own rule,
     // defined in the file of that rule; an override is the whole of the difference.
+    // The tags and z-orders of the children the tutorial lays out otherwise (src/battle/GameScene.cpp).
+    virtual const BattleTags& tags() const;
     // The heroine's y in points (src/battle/GameScene.cpp).
     virtual float heroineY() const;
     // A throw needs its release above this y in points; whether the next bomb is in the hand at
@@ -205,10 +212,9 @@ public:
     bool useLife();
     // Writes the hearts and the reference time of this moment; flushes.
     void saveGameLife();
-    // Credits `elapsedSeconds` of recovery and runs the heart timer while the set is not full.
+    // Credits `elapsedSeconds` of recovery and runs the heart timer (in `hearts`) while the set is
+    // not full.
     void recoveryTime(int elapsedSeconds);
-    // The heart timer, every 1.0 s while fewer than five hearts are there.
-    void lifeTimer(float dt);
     // "Yes" and "no" of the refill dialog.
     void buttonLifePurchase(engine::Ref* sender);
     void buttonDismissCallback2(engine::Ref* sender);
@@ -349,16 +355,10 @@ public:
     bool usedEnergy = false;
     bool usedSkill1 = false;
     bool usedSkill2 = false;
-    // Game life: the hearts shown on the results frame.
-    int lifeCount = 0;
-    // Seconds until the next heart returns.
-    int leftTime = 0;
+    // Game life: the hearts shown on the results frame, their countdown, its labels and the heart
+    // timer ("lifeTimer").
+    HeartTimer hearts{this, GameLife::kBattle};
     engine::WeakRef<engine::Sprite> heartIcon;
-    engine::WeakRef<engine::LabelBMFont> heartCountLabel;
-    // Tens of minutes, minutes, tens of seconds, seconds.
-    std::array<engine::WeakRef<engine::LabelBMFont>, 4> timerDigitLabels{};
-    engine::WeakRef<engine::LabelBMFont> timerColonLabel;
-    engine::WeakRef<engine::Sprite> fullLabel;
     engine::WeakRef<engine::Menu> lifeDialogMenu;
     engine::Menu* pauseMenu = nullptr;
     // End-of-battle dialogs.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "battle/GameScene.h"
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
@@ -11,6 +12,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/LabelBMFont.h"
+#include "engine/core/NodeCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/SpriteBatchNode.h"
 
@@ -18,8 +20,6 @@ using engine::Director;
 
 namespace {
 
-constexpr int kTagComboLayer = 11;
-constexpr int kTagChainLayer = 12;
 constexpr int kTagBlast = 20;
 constexpr int kTagBigBlast = 21;
 constexpr int kTagComboText = 23;
@@ -70,6 +70,9 @@ constexpr StageStep kStageSteps[] = {{60, 2, 3},  {150, 3, 4}, {220, 4, 4}, {360
 
 void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Rect& bombBox, float bombY,
                              EnemySprite* enemy) {
+    // The enemy's box is taken once and again only after a hit, the one thing here that moves
+    // or changes it.
+    engine::Rect enemyBox = enemy->boundingBox();
     blastScanCount = 0;
     // Walked live: a chain hit appends its blast (all blasts share one z), and the walk counts it,
     // so the count left for hits outside the scan is the layer's size. Nothing removes a blast
@@ -77,21 +80,23 @@ void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Re
     for (size_t i = 0; i < blastLayer->childCount(); ++i) {
         ++blastScanCount;
         if (blastScanCount > kBlastsTestedPerEnemy) {
+            // The rest are only counted, and no hit can add to them now.
+            blastScanCount = static_cast<int>(blastLayer->childCount());
+            break;
+        }
+        engine::Node* node = blastLayer->children()[i];
+        auto* blast = engine::nodeCast<engine::Sprite>(node);
+        if (blast == nullptr || !enemy->getExistFlag() || !enemyBox.containsPoint(blast->position())) {
             continue;
         }
-        const engine::RefPtr<engine::Node> node(blastLayer->children()[i]);
-        auto* blast = dynamic_cast<engine::Sprite*>(node.get());
-        if (blast == nullptr) {
-            continue;
-        }
-        if (enemy->boundingBox().containsPoint(blast->position()) && enemy->getExistFlag()) {
-            enemy->setBombed(blast->tag() == kTagBigBlast ? kBomb09 : kBomb00);
-            bombHit(enemy, blast);
-        }
+        const engine::RefPtr<engine::Node> hold(node);
+        enemy->setBombed(blast->tag() == kTagBigBlast ? kBomb09 : kBomb00);
+        bombHit(enemy, blast);
+        enemyBox = enemy->boundingBox();
     }
 
-    if (bombInPlay && enemy->boundingBox().intersectsRect(bombBox) && bombY >= 0.25f * winSize.height &&
-        enemy->getType() != kEnemyDecoy && enemy->getExistFlag() && bomb->getExistFlag()) {
+    if (bombInPlay && enemy->getExistFlag() && bomb->getExistFlag() && bombY >= 0.25f * winSize.height &&
+        enemy->getType() != kEnemyDecoy && enemyBox.intersectsRect(bombBox)) {
         switch (bomb->getType()) {
             case kBomb00:
             case kBomb04:
@@ -196,7 +201,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
 
         if (comboAlive) {
             ++combo;
-            engine::Node* comboLayer = getChildByTag(kTagComboLayer);
+            engine::Node* comboLayer = getChildByTag(tags().comboLayer.tag);
             auto label = engine::LabelBMFont::create(number(combo), "number_combo.fnt");
             if (label && comboLayer != nullptr) {
                 label->setPosition(enemyX, hitterY);
@@ -224,7 +229,7 @@ void GameScene::bombHit(EnemySprite* enemyArg, engine::Sprite* hitterArg) {
         }
 
         if (byBlast) {
-            engine::Node* chainLayer = getChildByTag(kTagChainLayer);
+            engine::Node* chainLayer = getChildByTag(tags().chainLayer.tag);
             // A chain label lives 1.0 s: while one is there, the next blast hit continues the chain.
             chainAlive = false;
             if (chainLayer != nullptr) {
@@ -432,11 +437,8 @@ void GameScene::beatEnemyControl(EnemySprite* enemyArg) {
 }
 
 void GameScene::createScoreLabel() {
-    const float w = winSize.width;
-    const float h = winSize.height;
     if (auto title = engine::Sprite::createWithSpriteFrameName("text_score_label.png")) {
-        title->setPosition(0.65f * w, 0.96f * h);
-        addChild(title.get(), 0);
+        Dialog::addAt(this, title.get(), 0.65f, 0.96f);
     }
     // Ones first, right to left.
     static const float kDigitX[6] = {0.9f, 0.875f, 0.85f, 0.825f, 0.8f, 0.775f};
@@ -444,8 +446,7 @@ void GameScene::createScoreLabel() {
         auto label = engine::LabelBMFont::create(i == 0 ? "0" : "", "number_score.fnt");
         scoreDigitLabels[i] = label.get();
         if (label) {
-            label->setPosition(kDigitX[i] * w, 0.96f * h);
-            addChild(label.get(), 0);
+            Dialog::addAt(this, label.get(), kDigitX[i], 0.96f);
         }
     }
 }

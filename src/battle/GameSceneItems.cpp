@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
@@ -21,16 +22,13 @@ using engine::Director;
 namespace {
 
 // Slot i (0 normal, 1 Gold, 2 Big, 3 Sweep, 4 Remote, 5 Energy) has its panel at tag 200 + i, its
-// selection frame at 300 + i and its icon at 29 + i.
+// selection frame at 300 + i and its icon at the table's first tray icon + i.
 constexpr int kSlots = 6;
 constexpr int kTagFirstPanel = 200;
 constexpr int kTagFirstFrame = 300;
-constexpr int kTagFirstIcon = 29;
 // Only the frames of the five throwable kinds are ever switched; Energy's stays hidden.
 constexpr int kSwitchedFrames = 5;
 constexpr int kTagSweepExplosion = 22;
-constexpr int kTagBalloon = 44;
-constexpr int kTagBalloonText = 45;
 // Tag of the action that hides a brief balloon message.
 constexpr int kTagBalloonHide = 4401;
 constexpr int kRemoteSlot = 4;
@@ -75,7 +73,7 @@ void GameScene::createItem() {
     for (int i = 0; i < kSlots; ++i) {
         if (auto icon = BombSprite::create(kIconKinds[i])) {
             icon->setPosition(slotX[i], 0.045f * h);
-            addChild(icon.get(), 9, kTagFirstIcon + i);
+            addChild(icon.get(), tags().firstTrayIcon.z, tags().firstTrayIcon.tag + i);
         }
     }
 
@@ -109,7 +107,7 @@ void GameScene::createItem() {
 
 GameScene::TrayTouch GameScene::trayTouch(const engine::Vec2& location) {
     const auto touched = [this, &location](int slot) {
-        engine::Node* icon = getChildByTag(kTagFirstIcon + slot);
+        engine::Node* icon = getChildByTag(tags().firstTrayIcon.tag + slot);
         return icon != nullptr && icon->boundingBox().containsPoint(location);
     };
 
@@ -199,7 +197,7 @@ void GameScene::remoteTouch(const engine::Vec2& location) {
             createBomb();
             greyPanel(*this, kRemoteSlot);
             invisibleBalloon();
-            if (auto* text = dynamic_cast<engine::LabelTTF*>(getChildByTag(kTagBalloonText))) {
+            if (auto* text = dynamic_cast<engine::LabelTTF*>(getChildByTag(tags().balloonText.tag))) {
                 text->setString("");
             }
             break;
@@ -217,13 +215,13 @@ void GameScene::replaceHandBomb() {
 }
 
 void GameScene::showBalloon(const std::string& text) {
-    engine::Node* balloon = getChildByTag(kTagBalloon);
+    engine::Node* balloon = getChildByTag(tags().balloon.tag);
     if (balloon != nullptr) {
         // A new message outlives the hiding of an earlier brief one.
         balloon->stopActionByTag(kTagBalloonHide);
         balloon->setVisible(true);
     }
-    if (auto* label = dynamic_cast<engine::LabelTTF*>(getChildByTag(kTagBalloonText))) {
+    if (auto* label = dynamic_cast<engine::LabelTTF*>(getChildByTag(tags().balloonText.tag))) {
         label->setString(text);
         label->setVisible(true);
     }
@@ -231,7 +229,7 @@ void GameScene::showBalloon(const std::string& text) {
 
 void GameScene::showBalloonBriefly(const std::string& text) {
     showBalloon(text);
-    engine::Node* balloon = getChildByTag(kTagBalloon);
+    engine::Node* balloon = getChildByTag(tags().balloon.tag);
     if (balloon == nullptr) {
         return;
     }
@@ -312,13 +310,13 @@ void GameScene::useItemOnThrow() {
 
 void GameScene::sweepEnemy() {
     if (auto explosion = engine::Sprite::createWithSpriteFrameName("bomb_alpha.png")) {
-        explosion->setPosition(0.5f * winSize.width, 0.6f * winSize.height);
         explosion->setScale(3.0f);
         explosion->setOpacity(192);
         auto animation = engine::SpriteAnimation::create(Animation::bigbangAction(), 0.2f);
         explosion->runAction(
             engine::Sequence::create({engine::Animate::create(animation), engine::RemoveSelf::create()}));
-        addChild(explosion.get(), 8, kTagSweepExplosion);
+        explosion->setTag(kTagSweepExplosion);
+        Dialog::addAt(this, explosion.get(), 0.5f, 0.6f, 8);
     }
     sweeping = true;
     replaceHandBomb();

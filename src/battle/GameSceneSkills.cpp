@@ -1,4 +1,5 @@
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
 #include "enemies/EnemySprite.h"
@@ -16,12 +17,6 @@
 using engine::Director;
 
 namespace {
-
-constexpr int kTagSkillGauge = 42;
-constexpr int kTagSkillGaugeBack = 43;
-constexpr int kTagSkillMenu = 35;
-constexpr int kTagSkillOverlay = 27;
-constexpr int kTagPlacedBomb = 7;
 
 // Heroine 2 places at most this many bombs per skill.
 constexpr int kMaxPlacedBombs = 20;
@@ -56,7 +51,7 @@ engine::DrawNode* addSkillOverlay(GameScene& scene) {
     const engine::Vec2 corners[4] = {
         {0, 0}, {0, visible.height}, {visible.width, visible.height}, {visible.width, 0}};
     overlay->drawPolygon(corners, 4, engine::Color4F{0, 0, 0, 0.5f}, 1, engine::Color4F{0, 0, 0, 1});
-    scene.addChild(overlay.get(), 11, kTagSkillOverlay);
+    scene.addChild(overlay.get(), scene.tags().skillOverlay.z, scene.tags().skillOverlay.tag);
     return overlay.get();
 }
 
@@ -74,7 +69,7 @@ void GameScene::createConboBar() {
     // The frame goes first so that the fill is drawn over it.
     if (auto back = engine::Sprite::createWithSpriteFrameName("progress_back.png")) {
         back->setPosition(at);
-        addChild(back.get(), 9, kTagSkillGaugeBack);
+        addChild(back.get(), tags().skillGaugeBack.z, tags().skillGaugeBack.tag);
     }
     if (auto track = engine::Sprite::createWithSpriteFrameName("progress_track.png")) {
         auto bar = engine::ProgressTimer::create(track.get());
@@ -83,16 +78,16 @@ void GameScene::createConboBar() {
         bar->setBarChangeRate({1, 0});
         bar->setPercentage(0);
         bar->setPosition(at);
-        addChild(bar.get(), 9, kTagSkillGauge);
+        addChild(bar.get(), tags().skillGauge.z, tags().skillGauge.tag);
     }
 }
 
 engine::ProgressTimer* GameScene::skillGauge() const {
-    return dynamic_cast<engine::ProgressTimer*>(getChildByTag(kTagSkillGauge));
+    return dynamic_cast<engine::ProgressTimer*>(getChildByTag(tags().skillGauge.tag));
 }
 
 void GameScene::skillButton() {
-    auto* menu = dynamic_cast<engine::Menu*>(getChildByTag(kTagSkillMenu));
+    auto* menu = dynamic_cast<engine::Menu*>(getChildByTag(tags().skillMenu.tag));
     if (menu == nullptr) {
         return;
     }
@@ -115,7 +110,7 @@ void GameScene::fillSkillGauge(engine::Sprite* hitter) {
         return;
     }
     // Mines placed by heroine 2's skill do not charge the next skill.
-    if (hitter->tag() == kTagPlacedBomb && !skillSweeping) {
+    if (hitter->tag() == tags().placedBomb.tag && !skillSweeping) {
         return;
     }
     percent += 0.5f;
@@ -140,7 +135,7 @@ void GameScene::skillButtonCallBack(engine::Ref* /*sender*/) {
         return;
     }
     freezeBattle(*this);
-    if (engine::Node* menu = getChildByTag(kTagSkillMenu)) {
+    if (engine::Node* menu = getChildByTag(tags().skillMenu.tag)) {
         menu->setVisible(false);
     }
     if (engine::ProgressTimer* bar = skillGauge()) {
@@ -208,7 +203,7 @@ void GameScene::skillStart1() {
         addChild(explosion.get());
     }
     thawBattle(*this);
-    removeChildByTag(kTagSkillOverlay);
+    removeChildByTag(tags().skillOverlay.tag);
     showPauseMenu(*this, true);
 }
 
@@ -225,7 +220,7 @@ void GameScene::skillStart2() {
     engine::RefPtr<GameScene> self(this);
     showCountdown([self] { self->skillEnd1(); });
     // Enemies stay frozen while the bombs are placed.
-    removeChildByTag(kTagSkillOverlay);
+    removeChildByTag(tags().skillOverlay.tag);
 }
 
 void GameScene::placeSkillBomb(const engine::Vec2& location) {
@@ -239,7 +234,7 @@ void GameScene::placeSkillBomb(const engine::Vec2& location) {
         if (auto bomb = BombSprite::create(kBomb00)) {
             bomb->setPosition(location);
             bomb->setIsSkill(true);
-            bombLayer->addChild(bomb.get(), 5, kTagPlacedBomb);
+            bombLayer->addChild(bomb.get(), tags().placedBomb.z, tags().placedBomb.tag);
         }
     }
     ++placedBombCount;
@@ -271,7 +266,7 @@ void GameScene::skillEnd2() {
         Director::instance()->audio().playEffect("voice_skill_02_02.mp3");
     }
     placedBombCount = 0;
-    removeChildByTag(kTagSkillOverlay);
+    removeChildByTag(tags().skillOverlay.tag);
     invisibleBalloon();
     thawBattle(*this);
     // A timer still pending from an earlier placing would only take the new delay and keep its
@@ -287,7 +282,7 @@ void GameScene::skill2BombRemove(float /*dt*/) {
     }
     for (engine::Node* node : bombLayer->children()) {
         auto* bomb = dynamic_cast<BombSprite*>(node);
-        if (bomb == nullptr || bomb->tag() != kTagPlacedBomb || bomb->getIsMoving()) {
+        if (bomb == nullptr || bomb->tag() != tags().placedBomb.tag || bomb->getIsMoving()) {
             continue;
         }
         // A shiver of 0.12 s, seven times, while fading over 3 s; it can still go off meanwhile.
@@ -322,7 +317,6 @@ int GameScene::skillExplosions() const {
 }
 
 void GameScene::showCountdown(std::function<void()> afterOne) {
-    const engine::Vec2 at{0.5f * winSize.width, 0.6f * winSize.height};
     const struct {
         const char* file;
         engine::RefPtr<engine::FiniteTimeAction> action;
@@ -333,11 +327,10 @@ void GameScene::showCountdown(std::function<void()> afterOne) {
     };
     for (const auto& numeral : numerals) {
         if (auto sprite = engine::Sprite::create(numeral.file)) {
-            sprite->setPosition(at);
             sprite->setOpacity(100);
             sprite->setScale(0);
             sprite->runAction(numeral.action);
-            addChild(sprite.get(), 1);
+            Dialog::addAt(this, sprite.get(), 0.5f, 0.6f, 1);
         }
     }
 }

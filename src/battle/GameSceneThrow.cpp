@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kTagGirl = 5;
 constexpr int kTagHandBomb = 6;
-constexpr int kTagFirstTrayIcon = 29;
-constexpr int kTagLastTrayIcon = 34;
+constexpr int kTraySlots = 6;
 
 // Fever bombs fly this much faster, in points per second.
 constexpr float kFeverSpeedBonus = 500;
@@ -92,8 +91,8 @@ bool GameScene::onTouchBegan(engine::Touch* touch) {
     if (heroine == nullptr) {
         return false;
     }
-    for (int tag = kTagFirstTrayIcon; tag <= kTagLastTrayIcon; ++tag) {
-        if (getChildByTag(tag) == nullptr) {
+    for (int slot = 0; slot < kTraySlots; ++slot) {
+        if (getChildByTag(tags().firstTrayIcon.tag + slot) == nullptr) {
             return false;
         }
     }

@@ -137,13 +137,11 @@ bool ComicLayer::initWithParam(int comicNumber) {
     auto question = engine::Layer::create();
     addChild(question.get(), 2, kQuestionTag);
     if (auto frame = Dialog::createPicture("daialog_frame_none.png")) {
-        frame->setPosition(winSize.width * 0.5f, winSize.height * 0.5f);
-        question->addChild(frame.get());
+        Dialog::addAt(question.get(), frame.get(), 0.5f, 0.5f);
         for (const auto& [text, fy] :
              {std::pair{"音声が流れます", 0.8f}, std::pair{"よろしいですか？", 0.55f}}) {
             if (auto label = engine::LabelTTF::create(text, "HiraKakuProN-W6", TextSize::forBase(48))) {
-                Dialog::placeIn(label.get(), frame.get(), 0.5f, fy);
-                frame->addChild(label.get(), 2);
+                Dialog::addAt(frame.get(), label.get(), 0.5f, fy, 2);
             }
         }
         auto buttons = engine::Menu::create();

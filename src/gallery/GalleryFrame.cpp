@@ -58,19 +58,15 @@ engine::Sprite* GalleryFrame::addBackground(engine::Layer* layer, int tag) {
 
 void GalleryFrame::addButton(engine::Menu* menu, const std::string& picture, float fx, float fy,
                              engine::MenuItem::Callback callback) {
-    const engine::Size win = director()->winSize();
     if (auto item = Dialog::createButton(picture, std::move(callback))) {
-        item->setPosition(win.width * fx, win.height * fy);
-        menu->addChild(item.get());
+        Dialog::addAt(menu, item.get(), fx, fy);
     }
 }
 
 engine::Menu* GalleryFrame::addTabBar(engine::Layer* layer, const Tabs& tabs, const std::string& heading,
                                       float headingY) {
-    const engine::Size win = director()->winSize();
     if (auto title = Dialog::createPicture(heading)) {
-        title->setPosition(win.width * 0.5f, win.height * headingY);
-        layer->addChild(title.get(), 1);
+        Dialog::addAt(layer, title.get(), 0.5f, headingY, 1);
     }
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
@@ -140,12 +136,10 @@ engine::RefPtr<engine::MenuItemSprite> GalleryFrame::createConditionItem(
         return nullptr;
     }
     if (auto heading = Dialog::createPicture("text_condition.png")) {
-        Dialog::placeIn(heading.get(), item.get(), 0.5f, headingY);
-        item->addChild(heading.get(), z);
+        Dialog::addAt(item.get(), heading.get(), 0.5f, headingY, z);
     }
     if (auto label = engine::LabelTTF::create(text, "HiraKakuProN-W6", TextSize::forBase(48))) {
-        Dialog::placeIn(label.get(), item.get(), 0.5f, 0.45f);
-        item->addChild(label.get(), z);
+        Dialog::addAt(item.get(), label.get(), 0.5f, 0.45f, z);
     }
     popUpAtCentre(item.get());
     return item;

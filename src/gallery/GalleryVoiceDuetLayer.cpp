@@ -98,8 +98,7 @@ void GalleryVoiceDuetLayer::initView(int voiceSet) {
         if (state == 1) {
             if (auto badge = Dialog::createPicture("new.png")) {
                 badge->setScale(2.0f);
-                Dialog::placeIn(badge.get(), button.get(), 0.92f, 0.5f);
-                button->addChild(badge.get(), 0, a);
+                Dialog::addAt(button.get(), badge.get(), 0.92f, 0.5f, 0, a);
                 // Thirty blinks over a minute: it keeps calling while the player looks.
                 badge->runAction(engine::Blink::create(60, 30));
             }

@@ -87,8 +87,11 @@ const GameLife::Variant GameLife::kCharaSelect{
 
 GameLife::Hearts GameLife::read(const Variant& variant) {
     // A store written by hand or by an older build may hold anything; the hearts never leave
-    // 0..5 and the countdown never leaves 0..900.
-    Hearts hearts{std::clamp(SavedState::get(SavedState::lifeCount), 0, kMaxLife),
+    // 0..5 and the countdown never leaves 0..900. A count below 0 is the one the two screens
+    // read apart: the results take it as none left, character select as a full set, since its
+    // useLife sets such a count to five before spending one.
+    const int stored = SavedState::get(SavedState::lifeCount);
+    Hearts hearts{variant.spendsOutsideRange && stored < 0 ? kMaxLife : std::clamp(stored, 0, kMaxLife),
                   std::clamp(SavedState::get(SavedState::leftTime), 0, kRecoverySeconds)};
     // A heart spent on a battle that never closed (the game was killed in it) is given back
     // here, once: it is written at once and the mark cleared, or every visit of a screen whose

@@ -53,8 +53,9 @@ public:
     static const Variant kBattle;
     static const Variant kCharaSelect;
 
-    // The saved hearts within 0..5 and 0..900, with the extra one of an unclosed battle where the
-    // variant counts it; that heart is stored and the mark ("gameKey") cleared, so it comes once.
+    // The saved hearts within 0..5 and 0..900 (a count below 0 reads as 0 in the battle, as 5 in
+    // character select), with the extra one of an unclosed battle where the variant counts it;
+    // that heart is stored and the mark ("gameKey") cleared, so it comes once.
     static Hearts read(const Variant& variant);
     // Seconds since the last save: against the server's clock when it gives a time, else the
     // device's. A negative interval (a clock that ran ahead at the last save) counts as 0. The

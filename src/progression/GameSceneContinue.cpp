@@ -142,7 +142,7 @@ void GameScene::buttonContinue(engine::Ref* /*sender*/) {
 
     removeChildByTag(kTagResultLayer, true);
     // The hearts display went with the results frame.
-    unschedule(&GameScene::lifeTimer);
+    hearts.stop();
 
     treasureCount = kTreasures;
     selectedBomb = kBomb00;

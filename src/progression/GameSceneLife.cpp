@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <climits>
-
 #include "app/Dialog.h"
 #include "app/SavedState.h"
 #include "battle/GameScene.h"
@@ -18,13 +15,17 @@ namespace {
 
 const GameLife::Variant& kVariant = GameLife::kBattle;
 
-GameLife::Labels labelsOf(const GameScene& scene) {
-    return {scene.heartCountLabel.get(),
-            {scene.timerDigitLabels[0].get(), scene.timerDigitLabels[1].get(),
-             scene.timerDigitLabels[2].get(), scene.timerDigitLabels[3].get()},
-            scene.timerColonLabel.get(),
-            scene.fullLabel.get()};
-}
+// On the results frame, above the title.
+const HeartTimer::Layout kHeartsLayout{
+    .countX = 0.65f,
+    .countY = 0.935f,
+    .digitX = {0.79f, 0.83f, 0.91f, 0.95f},
+    .timerY = 0.94f,
+    .colonX = 0.87f,
+    .fullX = 0.87f,
+    .fullY = 0.94f,
+    .z = 13,
+};
 
 }  // namespace
 
@@ -36,90 +37,32 @@ void GameScene::loadGameLife() {
         Dialog::addAt(parent, heart.get(), 0.5f, 0.94f);
         heartIcon = heart.get();
     }
-    const GameLife::Hearts hearts = GameLife::read(kVariant);
-    lifeCount = hearts.lifeCount;
-    leftTime = hearts.leftTime;
-    const long long elapsed = GameLife::elapsedSinceSave();
-
-    if (auto label = engine::LabelBMFont::create(GameLife::countText(lifeCount), "number_heart.fnt")) {
-        Dialog::addAt(parent, label.get(), 0.65f, 0.935f, 13);
-        heartCountLabel = label.get();
-    }
-    const float digitX[4] = {0.79f, 0.83f, 0.91f, 0.95f};
-    for (size_t i = 0; i < timerDigitLabels.size(); ++i) {
-        if (auto digit = engine::LabelBMFont::create("", "number_score.fnt")) {
-            Dialog::addAt(parent, digit.get(), digitX[i], 0.94f, 13);
-            timerDigitLabels[i] = digit.get();
-        }
-    }
-    if (auto colon = engine::LabelBMFont::create(":", "number_score.fnt")) {
-        Dialog::addAt(parent, colon.get(), 0.87f, 0.94f, 13);
-        timerColonLabel = colon.get();
-    }
-    if (auto full = GameLife::createPicture(kVariant, "text_full.png")) {
-        Dialog::placeIn(full.get(), parent, 0.87f, 0.94f);
-        full->setVisible(false);
-        parent->addChild(full.get(), 13);
-        fullLabel = full.get();
-    }
-    recoveryTime(static_cast<int>(std::min<long long>(elapsed, INT_MAX)));
+    hearts.load(parent, kHeartsLayout);
 }
 
 void GameScene::saveGameLife() {
-    GameLife::save({lifeCount, leftTime});
+    hearts.save();
 }
 
 void GameScene::recoveryTime(int elapsedSeconds) {
-    GameLife::Hearts hearts{lifeCount, leftTime};
-    const GameLife::Timer timer = GameLife::recover(hearts, labelsOf(*this), elapsedSeconds);
-    lifeCount = hearts.lifeCount;
-    leftTime = hearts.leftTime;
-    if (timer == GameLife::Timer::Run) {
-        schedule(&GameScene::lifeTimer, 1.0f);
-    }
-}
-
-void GameScene::lifeTimer(float /*dt*/) {
-    GameLife::Hearts hearts{lifeCount, leftTime};
-    const GameLife::Timer timer = GameLife::timerTick(hearts, labelsOf(*this));
-    lifeCount = hearts.lifeCount;
-    leftTime = hearts.leftTime;
-    if (timer != GameLife::Timer::Run) {
-        unschedule(&GameScene::lifeTimer);
-    }
-    if (timer == GameLife::Timer::Restart) {
-        schedule(&GameScene::lifeTimer, 1.0f);
-    }
+    hearts.recoveryTime(elapsedSeconds);
 }
 
 bool GameScene::useLife() {
-    if (lifeCount == 0) {
-        if (resultMenu) {
-            resultMenu->setEnabled(false);
-        }
-        GameLife::RefillDialog dialog =
-            GameLife::createRefillDialog([this](engine::Ref* sender) { buttonSoulPurchase(sender); },
-                                         [this](engine::Ref* sender) { buttonLifePurchase(sender); },
-                                         [this](engine::Ref* sender) { buttonDismissCallback2(sender); });
-        addChild(dialog.layer.get(), kVariant.dialogZ, kVariant.dialogTag);
-        lifeDialogMenu = dialog.menu;
-        soulCountLabel = dialog.soulCountLabel;
-        return false;
+    if (hearts.spend()) {
+        return true;
     }
-    const GameLife::Spent spent = GameLife::spend({lifeCount, leftTime}, kVariant);
-    lifeCount = spent.hearts.lifeCount;
-    leftTime = spent.hearts.leftTime;
-    if (spent.startsCountdown) {
-        GameLife::showFull(labelsOf(*this), false);
-        // The fresh 15:00 shows at once instead of empty digits for the first second.
-        GameLife::showTime(labelsOf(*this), leftTime);
-        // Time spent in the background while the set was full earns nothing.
-        GameLife::dropPassage();
-        schedule(&GameScene::lifeTimer, 1.0f);
+    if (resultMenu) {
+        resultMenu->setEnabled(false);
     }
-    GameLife::showCount(labelsOf(*this), lifeCount);
-    saveGameLife();
-    return true;
+    GameLife::RefillDialog dialog =
+        GameLife::createRefillDialog([this](engine::Ref* sender) { buttonSoulPurchase(sender); },
+                                     [this](engine::Ref* sender) { buttonLifePurchase(sender); },
+                                     [this](engine::Ref* sender) { buttonDismissCallback2(sender); });
+    addChild(dialog.layer.get(), kVariant.dialogZ, kVariant.dialogTag);
+    lifeDialogMenu = dialog.menu;
+    soulCountLabel = dialog.soulCountLabel;
+    return false;
 }
 
 void GameScene::buttonLifePurchase(engine::Ref* /*sender*/) {
@@ -136,13 +79,7 @@ void GameScene::buttonLifePurchase(engine::Ref* /*sender*/) {
     // The battle's purse follows the store, or a continue paid after this would write the three
     // souls back when the battle closes.
     soulCount = souls;
-    unschedule(&GameScene::lifeTimer);
-    lifeCount = GameLife::kMaxLife;
-    leftTime = GameLife::kRecoverySeconds;
-    GameLife::showCount(labelsOf(*this), lifeCount);
-    GameLife::showTime(labelsOf(*this), leftTime);
-    GameLife::showFull(labelsOf(*this), true);
-    GameLife::storeRefill();
+    hearts.refill();
     buttonDismissCallback2(nullptr);
 }
 

@@ -69,8 +69,7 @@ void GameScene::buttonPauseCallback(engine::Ref* /*sender*/) {
     if (!frame) {
         return;
     }
-    frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
-    dim->addChild(frame.get());
+    Dialog::addAt(dim.get(), frame.get(), 0.5f, 0.5f);
     if (auto title = Dialog::createPicture("text_pause.png")) {
         Dialog::addAt(frame.get(), title.get(), 0.5f, 0.85f);
     }
@@ -124,8 +123,7 @@ void GameScene::buttonRetiredCallback(engine::Ref* /*sender*/) {
     if (!frame) {
         return;
     }
-    frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
-    layer->addChild(frame.get());
+    Dialog::addAt(layer.get(), frame.get(), 0.5f, 0.5f);
 
     auto question =
         engine::LabelTTF::create("ゲームを終了します", "HiraKakuProN-W6", TextSize::forBase(48 * 1.5f));

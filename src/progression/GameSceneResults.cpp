@@ -177,8 +177,8 @@ void GameScene::daialogResult() {
 
     // A lost network loses these scores for the board: nothing is queued for later.
     if (checkNetwork(true, "ネットワークを有効にすると\nスコアを記録することができます。")) {
-        LobiInterface::sendRanking("rank_combo", maxCombo);
-        LobiInterface::sendRanking("rank_score", score);
+        LobiInterface::sendRanking("rank_combo", maxCombo, chara);
+        LobiInterface::sendRanking("rank_score", score, chara);
     }
 }
 

@@ -31,8 +31,7 @@ void GameScene::buttonItemshopCallback(engine::Ref* /*sender*/) {
     addChild(dim.get(), kZShopMenu);
     shopLayer = dim.get();
     if (engine::RefPtr<engine::Sprite> frame = Dialog::createPopUpFrame("daialog_frame_03.png")) {
-        frame->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
-        dim->addChild(frame.get(), 0, kTagShopMenuFrame);
+        Dialog::addAt(dim.get(), frame.get(), 0.5f, 0.5f, 0, kTagShopMenuFrame);
         if (auto title = Dialog::createPicture("text_shop_menu.png")) {
             Dialog::addAt(frame.get(), title.get(), 0.5f, 0.72f);
         }

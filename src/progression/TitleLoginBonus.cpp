@@ -104,8 +104,7 @@ void Title::loginBonus() {
     addPicture(frame, "text_login_bonus.png", 0.5f, 0.72f);
     if (auto text = engine::LabelTTF::create("ログインボーナスをゲット！\n１日１回受け取れるよ！", kFont,
                                              TextSize::forBase(48))) {
-        Dialog::placeIn(text.get(), frame, 0.5f, 0.5f);
-        frame->addChild(text.get(), 0, kTagDialogText);
+        Dialog::addAt(frame, text.get(), 0.5f, 0.5f, 0, kTagDialogText);
     }
     engine::Menu* menu = addButtons(
         frame, {
@@ -139,14 +138,13 @@ void Title::buttonLoginBounsCallback(engine::Ref* /*sender*/) {
 
     Director* director = Director::instance();
     engine::SpriteFrameCache& frames = director->spriteFrameCache();
-    const engine::Size size = frame->contentSize();
-    const engine::Vec2 center{0.5f * size.width, 0.48f * size.height};
+    // The blast and the panel share one place, a little below the frame's middle.
+    constexpr float kCentreY = 0.48f;
 
     frames.addSpriteFramesWithFile("atras_blast_big.plist");
     std::vector<engine::RefPtr<engine::SpriteFrame>> blastFrames = Animation2::bigbangAction();
     if (auto blast = engine::Sprite::create("bomb_alpha.png")) {
-        blast->setPosition(center);
-        frame->addChild(blast.get());
+        Dialog::addAt(frame, blast.get(), 0.5f, kCentreY);
         // Four frames of 0.3 s: the blast is gone at 1.2 s, before the panel grows in.
         blast->runAction(engine::Sequence::create({
             engine::Animate::create(engine::SpriteAnimation::create(blastFrames, 0.3f)),
@@ -160,9 +158,8 @@ void Title::buttonLoginBounsCallback(engine::Ref* /*sender*/) {
 
     engine::RefPtr<engine::Sprite> panel = engine::Sprite::create("item_panel_active.png");
     if (panel) {
-        panel->setPosition(center);
         panel->setScale(0);
-        frame->addChild(panel.get());
+        Dialog::addAt(frame, panel.get(), 0.5f, kCentreY);
         panel->runAction(revealAction());
     }
 
@@ -175,14 +172,11 @@ void Title::buttonLoginBounsCallback(engine::Ref* /*sender*/) {
     SavedState::add(*item.key, 1);
     SavedState::flush();
 
-    if (auto picture = engine::Sprite::createWithSpriteFrameName(item.frame); picture && panel) {
-        const engine::Size panelSize = panel->contentSize();
-        picture->setPosition(0.5f * panelSize.width, 0.5f * panelSize.height);
-        panel->addChild(picture.get());
+    if (auto picture = engine::Sprite::createWithSpriteFrameName(item.frame)) {
+        Dialog::addAt(panel.get(), picture.get(), 0.5f, 0.5f);
     }
-    Dialog::placeIn(label.get(), frame, 0.5f, 0.2f);
     label->setScale(0);
-    frame->addChild(label.get());
+    Dialog::addAt(frame, label.get(), 0.5f, 0.2f);
     label->runAction(revealAction());
 }
 

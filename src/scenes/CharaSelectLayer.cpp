@@ -47,13 +47,17 @@ constexpr float kStepForward = 1.0f;
 constexpr float kVoiceHold = 2.0f;
 constexpr float kTransition = 1.0f;
 
-GameLife::Labels labelsOf(const CharaSelectLayer& layer) {
-    return {layer.heartCountLabel.get(),
-            {layer.timerDigitLabels[0].get(), layer.timerDigitLabels[1].get(),
-             layer.timerDigitLabels[2].get(), layer.timerDigitLabels[3].get()},
-            layer.timerColonLabel.get(),
-            layer.fullLabel.get()};
-}
+// The count, the timer and the full label along the top of the window.
+const HeartTimer::Layout kHeartsLayout{
+    .countX = 0.74f,
+    .countY = 0.965f,
+    .digitX = {0.84f, 0.87f, 0.93f, 0.96f},
+    .timerY = 0.97f,
+    .colonX = 0.9f,
+    .fullX = 0.88f,
+    .fullY = 0.97f,
+    .z = 0,
+};
 
 }  // namespace
 
@@ -99,8 +103,8 @@ void CharaSelectLayer::initView() {
     const float h = winSize.height;
     // The 960-high screens (the 2:3 phones) get their own placement: the art stands lower.
     const bool short960 = h == 960;
-    const float pictureY = short960 ? 0.48f * h : 0.5f * h;
-    const engine::Vec2 picturePlaces[2] = {{0.255f * w, pictureY}, {0.745f * w, pictureY}};
+    const float pictureFy = short960 ? 0.48f : 0.5f;
+    const float pictureFx[2] = {0.255f, 0.745f};
 
     if (auto bg = engine::Sprite::createWithSpriteFrameName("bg_select.jpg")) {
         bg->setPosition(0.5f * w, short960 ? 432.0f : 0.5f * h);
@@ -110,9 +114,8 @@ void CharaSelectLayer::initView() {
     const int pictureTags[2] = {kTagPicture1, kTagPicture2};
     for (int i = 0; i < 2; ++i) {
         if (auto picture = engine::Sprite::createWithSpriteFrameName(pictures[i])) {
-            picture->setPosition(picturePlaces[i]);
             picture->setOpacity(0);
-            addChild(picture.get(), 3, pictureTags[i]);
+            Dialog::addAt(this, picture.get(), pictureFx[i], pictureFy, 3, pictureTags[i]);
         }
     }
 
@@ -124,8 +127,7 @@ void CharaSelectLayer::initView() {
     };
     for (int i = 0; i < 2; ++i) {
         if (auto item = Dialog::createButton(pictures[i], choose[i])) {
-            item->setPosition(picturePlaces[i]);
-            heroines->addChild(item.get());
+            Dialog::addAt(heroines.get(), item.get(), pictureFx[i], pictureFy);
         }
     }
     addChild(heroines.get(), 0);
@@ -135,8 +137,7 @@ void CharaSelectLayer::initView() {
     back->setPosition(0, 0);
     if (auto item = Dialog::createButton("button_back.png",
                                          [this](engine::Ref* sender) { buttonExitCallback(sender); })) {
-        item->setPosition(0.15f * w, 0.96f * h);
-        back->addChild(item.get());
+        Dialog::addAt(back.get(), item.get(), 0.15f, 0.96f);
     }
     back->setEnabled(true);
     addChild(back.get(), 1);
@@ -242,105 +243,41 @@ void CharaSelectLayer::buttonExitCallback(engine::Ref* /*sender*/) {
 }
 
 void CharaSelectLayer::loadGameLife() {
-    const float w = winSize.width;
-    const float h = winSize.height;
     // Two hearts in one place: the tagged one flies when a heroine is chosen, the other stays.
     for (int copy = 0; copy < 2; ++copy) {
         if (auto heart = GameLife::createPicture(kVariant, "heart.png")) {
-            heart->setPosition(0.63f * w, 0.97f * h);
             if (copy == 0) {
-                addChild(heart.get(), 4, kTagFlyingHeart);
+                Dialog::addAt(this, heart.get(), 0.63f, 0.97f, 4, kTagFlyingHeart);
                 heartIcon = heart.get();
             } else {
-                addChild(heart.get(), 0);
+                Dialog::addAt(this, heart.get(), 0.63f, 0.97f);
             }
         }
     }
-    const GameLife::Hearts hearts = GameLife::read(kVariant);
-    lifeCount = hearts.lifeCount;
-    leftTime = hearts.leftTime;
-    const long long elapsed = GameLife::elapsedSinceSave();
-
-    if (auto label = engine::LabelBMFont::create(GameLife::countText(lifeCount), "number_heart.fnt")) {
-        label->setPosition(0.74f * w, 0.965f * h);
-        addChild(label.get(), 0);
-        heartCountLabel = label.get();
-    }
-    const float digitX[4] = {0.84f, 0.87f, 0.93f, 0.96f};
-    for (size_t i = 0; i < timerDigitLabels.size(); ++i) {
-        if (auto digit = engine::LabelBMFont::create("", "number_score.fnt")) {
-            digit->setPosition(digitX[i] * w, 0.97f * h);
-            addChild(digit.get(), 0);
-            timerDigitLabels[i] = digit.get();
-        }
-    }
-    if (auto colon = engine::LabelBMFont::create(":", "number_score.fnt")) {
-        colon->setPosition(0.9f * w, 0.97f * h);
-        addChild(colon.get(), 0);
-        timerColonLabel = colon.get();
-    }
-    if (auto full = GameLife::createPicture(kVariant, "text_full.png")) {
-        full->setPosition(0.88f * w, 0.97f * h);
-        full->setVisible(false);
-        addChild(full.get(), 0);
-        fullLabel = full.get();
-    }
-    recoveryTime(static_cast<int>(std::min<long long>(elapsed, INT_MAX)));
+    hearts.load(this, kHeartsLayout);
 }
 
 void CharaSelectLayer::saveGameLife() {
-    GameLife::save({lifeCount, leftTime});
+    hearts.save();
 }
 
 void CharaSelectLayer::recoveryTime(int elapsedSeconds) {
-    GameLife::Hearts hearts{lifeCount, leftTime};
-    const GameLife::Timer timer = GameLife::recover(hearts, labelsOf(*this), elapsedSeconds);
-    lifeCount = hearts.lifeCount;
-    leftTime = hearts.leftTime;
-    if (timer == GameLife::Timer::Run) {
-        schedule(&CharaSelectLayer::lifeTimer, 1.0f);
-    }
-}
-
-void CharaSelectLayer::lifeTimer(float /*dt*/) {
-    GameLife::Hearts hearts{lifeCount, leftTime};
-    const GameLife::Timer timer = GameLife::timerTick(hearts, labelsOf(*this));
-    lifeCount = hearts.lifeCount;
-    leftTime = hearts.leftTime;
-    if (timer != GameLife::Timer::Run) {
-        unschedule(&CharaSelectLayer::lifeTimer);
-    }
-    if (timer == GameLife::Timer::Restart) {
-        schedule(&CharaSelectLayer::lifeTimer, 1.0f);
-    }
+    hearts.recoveryTime(elapsedSeconds);
 }
 
 bool CharaSelectLayer::useLife() {
-    if (lifeCount == 0) {
-        enableMenus(false);
-        GameLife::RefillDialog dialog = GameLife::createRefillDialog(
-            [this](engine::Ref* sender) { soulPurchase(sender); },
-            [this](engine::Ref* sender) { lifePurchase(sender); },
-            [this](engine::Ref* sender) { buttonCancelComfirmCallback(sender); });
-        addChild(dialog.layer.get(), kVariant.dialogZ, kVariant.dialogTag);
-        lifeDialogMenu = dialog.menu;
-        soulCountLabel = dialog.soulCountLabel;
-        return false;
+    if (hearts.spend()) {
+        return true;
     }
-    const GameLife::Spent spent = GameLife::spend({lifeCount, leftTime}, kVariant);
-    lifeCount = spent.hearts.lifeCount;
-    leftTime = spent.hearts.leftTime;
-    if (spent.startsCountdown) {
-        GameLife::showFull(labelsOf(*this), false);
-        // The fresh 15:00 shows at once instead of empty digits for the first second.
-        GameLife::showTime(labelsOf(*this), leftTime);
-        // Time spent in the background while the set was full earns nothing.
-        GameLife::dropPassage();
-        schedule(&CharaSelectLayer::lifeTimer, 1.0f);
-    }
-    GameLife::showCount(labelsOf(*this), lifeCount);
-    saveGameLife();
-    return true;
+    enableMenus(false);
+    GameLife::RefillDialog dialog =
+        GameLife::createRefillDialog([this](engine::Ref* sender) { soulPurchase(sender); },
+                                     [this](engine::Ref* sender) { lifePurchase(sender); },
+                                     [this](engine::Ref* sender) { buttonCancelComfirmCallback(sender); });
+    addChild(dialog.layer.get(), kVariant.dialogZ, kVariant.dialogTag);
+    lifeDialogMenu = dialog.menu;
+    soulCountLabel = dialog.soulCountLabel;
+    return false;
 }
 
 void CharaSelectLayer::lifePurchase(engine::Ref* /*sender*/) {
@@ -354,13 +291,7 @@ void CharaSelectLayer::lifePurchase(engine::Ref* /*sender*/) {
     if (soulCountLabel) {
         soulCountLabel->setString(std::to_string(souls));
     }
-    unschedule(&CharaSelectLayer::lifeTimer);
-    lifeCount = GameLife::kMaxLife;
-    leftTime = GameLife::kRecoverySeconds;
-    GameLife::showCount(labelsOf(*this), lifeCount);
-    GameLife::showTime(labelsOf(*this), leftTime);
-    GameLife::showFull(labelsOf(*this), true);
-    GameLife::storeRefill();
+    hearts.refill();
     closeLifeDialog();
 }
 
@@ -413,12 +344,12 @@ void CharaSelectLayer::onEnter() {
 }
 
 void CharaSelectLayer::onExit() {
-    unschedule(&CharaSelectLayer::lifeTimer);
+    hearts.stop();
     setTouchEnabled(false);
-    engine::Node* display[] = {fullLabel.get(),           heartCountLabel.get(),
-                               timerDigitLabels[0].get(), timerDigitLabels[1].get(),
-                               timerDigitLabels[2].get(), timerDigitLabels[3].get(),
-                               timerColonLabel.get()};
+    engine::Node* display[] = {hearts.fullLabel.get(),           hearts.heartCountLabel.get(),
+                               hearts.timerDigitLabels[0].get(), hearts.timerDigitLabels[1].get(),
+                               hearts.timerDigitLabels[2].get(), hearts.timerDigitLabels[3].get(),
+                               hearts.timerColonLabel.get()};
     for (engine::Node* node : display) {
         if (node != nullptr) {
             removeChild(node, true);
@@ -433,27 +364,27 @@ void CharaSelectLayer::dumpFields(engine::FieldWriter& out) const {
     std::snprintf(size, sizeof size, "%gx%g", winSize.width, winSize.height);
     out.field("chara", chara);
     out.field("gameMode", gameMode);
-    out.field("lifeCount", lifeCount);
-    out.field("leftTime", leftTime);
+    out.field("lifeCount", hearts.lifeCount);
+    out.field("leftTime", hearts.leftTime);
     out.field("soundOn", soundOn);
     out.field("winSize", std::string(size));
     out.field("charaMenuEnabled", charaMenu && charaMenu->isEnabled());
     out.field("backMenuEnabled", backMenu && backMenu->isEnabled());
     out.field("lifeDialogMenu", static_cast<bool>(lifeDialogMenu));
-    out.field("lifeTimer", isScheduled(&CharaSelectLayer::lifeTimer));
+    out.field("lifeTimer", hearts.running());
     // The hearts display as the player reads it: "3/5", the timer's four digits around the
     // colon ("01:39", empty digits before the first tick) and which of timer and FULL shows.
-    out.field("heartCountText", heartCountLabel ? heartCountLabel->string() : std::string());
+    out.field("heartCountText", hearts.heartCountLabel ? hearts.heartCountLabel->string() : std::string());
     std::string timer;
-    for (size_t i = 0; i < timerDigitLabels.size(); ++i) {
+    for (size_t i = 0; i < hearts.timerDigitLabels.size(); ++i) {
         if (i == 2) {
             timer += ":";
         }
-        timer += timerDigitLabels[i] ? timerDigitLabels[i]->string() : std::string();
+        timer += hearts.timerDigitLabels[i] ? hearts.timerDigitLabels[i]->string() : std::string();
     }
     out.field("timerText", timer);
-    out.field("timerVisible", timerColonLabel && timerColonLabel->isVisible());
-    out.field("fullVisible", fullLabel && fullLabel->isVisible());
+    out.field("timerVisible", hearts.timerColonLabel && hearts.timerColonLabel->isVisible());
+    out.field("fullVisible", hearts.fullLabel && hearts.fullLabel->isVisible());
 }
 
 engine::Node* CharaSelectLayer::fieldNode(const std::string& name) const {
@@ -462,9 +393,9 @@ engine::Node* CharaSelectLayer::fieldNode(const std::string& name) const {
         {"backMenu", backMenu.get()},
         {"lifeDialogMenu", lifeDialogMenu.get()},
         {"heartIcon", heartIcon.get()},
-        {"fullLabel", fullLabel.get()},
-        {"heartCountLabel", heartCountLabel.get()},
-        {"timerColonLabel", timerColonLabel.get()},
+        {"fullLabel", hearts.fullLabel.get()},
+        {"heartCountLabel", hearts.heartCountLabel.get()},
+        {"timerColonLabel", hearts.timerColonLabel.get()},
         {"soulCountLabel", soulCountLabel.get()},
     };
     for (const auto& [fieldName, node] : fields) {

@@ -8,6 +8,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/core/WeakRef.h"
+#include "progression/HeartTimer.h"
 
 namespace engine {
 class FieldWriter;
@@ -44,11 +45,11 @@ public:
     void skillStart1();
     void skillStart2();
 
-    // The hearts (src/scenes/CharaSelectLayer.cpp; the shared rules in progression/GameLife).
+    // The hearts (src/scenes/CharaSelectLayer.cpp; the shared rules in progression/GameLife, the
+    // count, the labels and the heart timer in `hearts`).
     void loadGameLife();
     void saveGameLife();
     void recoveryTime(int elapsedSeconds);
-    void lifeTimer(float dt);
     // Spends one heart; false (and the refill dialog opened) when none is left.
     bool useLife();
     // "Yes", "no" and the soul shop button of the refill dialog.
@@ -66,9 +67,8 @@ public:
     int chara = 0;
     // Handed on unchanged to the battle.
     int gameMode = 0;
-    int lifeCount = 0;
-    // Seconds until the next heart returns.
-    int leftTime = 0;
+    // The hearts, their countdown, its labels and the heart timer ("lifeTimer").
+    HeartTimer hearts{this, GameLife::kCharaSelect};
     bool soundOn = false;
     engine::Size winSize;
     engine::WeakRef<engine::Menu> charaMenu;
@@ -76,11 +76,6 @@ public:
     engine::WeakRef<engine::Menu> lifeDialogMenu;
     // The heart that flies to the chosen heroine (tag 0).
     engine::WeakRef<engine::Sprite> heartIcon;
-    engine::WeakRef<engine::Sprite> fullLabel;
-    engine::WeakRef<engine::LabelBMFont> heartCountLabel;
-    // Tens of minutes, minutes, tens of seconds, seconds.
-    std::array<engine::WeakRef<engine::LabelBMFont>, 4> timerDigitLabels{};
-    engine::WeakRef<engine::LabelBMFont> timerColonLabel;
     engine::WeakRef<engine::LabelTTF> soulCountLabel;
 
 private:

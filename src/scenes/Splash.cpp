@@ -44,8 +44,7 @@ bool Splash::init() {
     Director* director = Director::instance();
     winSize = director->winSize();
     if (auto background = engine::Sprite::create("bg_story.jpg")) {
-        background->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
-        addChild(background.get());
+        Dialog::addAt(this, background.get(), 0.5f, 0.5f);
     }
     storyEnded = false;
     director->audio().stopBackgroundMusic();
@@ -65,8 +64,7 @@ void Splash::onEnterTransitionDidFinish() {
         menu->setPosition(0, 0);
         if (auto skip = Dialog::createButton("button_skip.png",
                                              [this](engine::Ref* sender) { buttonExitToTitle(sender); })) {
-            skip->setPosition(0.88f * winSize.width, 0.14f * winSize.height);
-            menu->addChild(skip.get());
+            Dialog::addAt(menu.get(), skip.get(), 0.88f, 0.14f);
         }
         addChild(menu.get());
     }
@@ -74,18 +72,15 @@ void Splash::onEnterTransitionDidFinish() {
 }
 
 void Splash::dissolveContol0(float /*dt*/) {
-    const engine::Vec2 at{kPictureX * winSize.width, kPictureY * winSize.height};
     if (auto picture = engine::Sprite::create("story_01.png")) {
-        picture->setPosition(at);
         picture->setOpacity(0);
-        addChild(picture.get());
+        Dialog::addAt(this, picture.get(), kPictureX, kPictureY);
         storyPicture1 = picture.get();
     }
     storyFade(storyPicture1, [this] { dissolveContol1(); });
     if (auto picture = engine::Sprite::create("story_02.png")) {
-        picture->setPosition(at);
         picture->setOpacity(0);
-        addChild(picture.get());
+        Dialog::addAt(this, picture.get(), kPictureX, kPictureY);
         storyPicture2 = picture.get();
     }
     scheduleOnce(&Splash::dissolveContol2, 5.5f);

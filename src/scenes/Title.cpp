@@ -93,8 +93,7 @@ void Title::initView() {
     }
     auto decoration = [&](const char* picture, float fx, float fy) {
         if (auto sprite = Dialog::createPicture(picture)) {
-            sprite->setPosition(fx * w, fy * h);
-            addChild(sprite.get());
+            Dialog::addAt(this, sprite.get(), fx, fy);
         }
     };
     decoration("fuse_top_01.png", 0.36f, 0.33f);
@@ -107,8 +106,7 @@ void Title::initView() {
                       int tag = engine::kInvalidTag) {
         if (auto item = Dialog::createButton(
                 picture, [this, callback](engine::Ref* sender) { (this->*callback)(sender); })) {
-            item->setPosition(fx * w, fy * h);
-            menu->addChild(item.get(), 0, tag);
+            Dialog::addAt(menu.get(), item.get(), fx, fy, 0, tag);
         }
     };
     button("alpha.png", 0.5f, 0.93f, &Title::buttonLogoCallback);
@@ -132,8 +130,7 @@ void Title::initView() {
         auto toggle = engine::MenuItemToggle::create([this](engine::Ref* sender) { buttonSound(sender); },
                                                      {on.get(), off.get()});
         toggle->setSelectedIndex(soundOn ? 0 : 1);
-        toggle->setPosition(0.9f * w, 0.75f * h);
-        menu->addChild(toggle.get());
+        Dialog::addAt(menu.get(), toggle.get(), 0.9f, 0.75f);
     }
 
     button("button_back.png", 0.93f, 0.14f, &Title::buttonExitCallback);

@@ -47,8 +47,7 @@ void Title::buttonMenuStartCallback(engine::Ref* /*sender*/) {
         if (frame != nullptr) {
             if (auto text = engine::LabelTTF::create("ゼルボリアの遊び方を\n「ピコ」と「ルル」が\n説明するね",
                                                      "HiraKakuProN-W6", TextSize::forBase(48 * 1.3f))) {
-                Dialog::placeIn(text.get(), frame, 0.5f, 0.7f);
-                frame->addChild(text.get(), 0, kTagDialogText);
+                Dialog::addAt(frame, text.get(), 0.5f, 0.7f, 0, kTagDialogText);
             }
             addButtons(frame, {{"button_yes.png", 0.5f, 0.3f, &Title::buttonFirstDismissCallback}});
         }

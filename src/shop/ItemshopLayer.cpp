@@ -238,10 +238,9 @@ void ItemshopLayer::bombPurchase() {
     auto overlay = Dialog::createDimLayer();
     addChild(overlay.get(), 3, kLoadingTag);
     if (auto girl = Dialog::createPicture("chara_01_01.png")) {
-        girl->setPosition(win.width * 0.5f, win.height * 0.5f);
         const int pose = engine::Director::instance()->random().next() % 2;
         girl->runAction(engine::RepeatForever::create(Animation::girlSuccess(pose)));
-        overlay->addChild(girl.get());
+        Dialog::addAt(overlay.get(), girl.get(), 0.5f, 0.5f);
         if (auto loading = Dialog::createPicture("loading.png")) {
             loading->setPosition(win.width * 0.5f, girl->positionY() + girl->contentSize().height * 0.7f);
             // Blinks once a second for longer than any store takes to answer.
@@ -254,8 +253,7 @@ void ItemshopLayer::bombPurchase() {
     menu->setHandlerPriority(kLoadingMenuPriority);
     if (auto back = Dialog::createButton("button_back.png",
                                          [this](engine::Ref*) { buttonCancelLoadingCallback(); })) {
-        back->setPosition(win.width * 0.75f, win.height * 0.5f);
-        menu->addChild(back.get());
+        Dialog::addAt(menu.get(), back.get(), 0.75f, 0.5f);
     }
     overlay->addChild(menu.get(), 1);
 

@@ -19,7 +19,8 @@ class Sprite;
 // finger and wait for a tap, for a number of defeats or for a time. It plays by the battle's
 // rules; where the tutorial's rules differ it overrides the battle's hooks, and each override is
 // the whole of that difference (src/tutorial/TutorialRules.cpp). The step table is in
-// src/tutorial/TutorialSteps.cpp, the layout, the touches and the quit dialog here in
+// src/tutorial/TutorialSteps.cpp, the touches in src/tutorial/TutorialTouches.cpp, the quit
+// dialog in src/tutorial/TutorialQuitDialog.cpp, the layout and the message window in
 // src/tutorial/TutorialLayer.cpp.
 //
 // Pointer fields name children of this layer and do not own them; they stay valid while the
@@ -41,8 +42,6 @@ public:
     const char* className() const override { return "TutorialLayer"; }
     void dumpFields(engine::FieldWriter& out) const override;
     engine::Node* fieldNode(const std::string& name) const override;
-
-    bool onTouchBegan(engine::Touch* touch) override;
 
     // The message window with `text`; an empty text hides nothing, use hideWindow for that.
     void showWindow(const std::string& text);
@@ -99,6 +98,8 @@ public:
     // One robot of the last lesson's rush, every 0.3 s.
     void spawnThief(float dt);
 
+    // Touches (src/tutorial/TutorialTouches.cpp).
+    bool onTouchBegan(engine::Touch* touch) override;
     // A touch that a tap step was waiting for; false when none was.
     bool advanceTapStep();
     // A touch on the tray during the item lessons; false when it was not on an icon.
@@ -106,10 +107,13 @@ public:
     // The script's answer to a defeat of `kind`.
     void countDefeat(int kind);
 
-    // Quit dialog.
+    // Quit dialog (src/tutorial/TutorialQuitDialog.cpp).
     void buttonRetiredCallback(engine::Ref* sender);
     void buttonResumeCallback(engine::Ref* sender);
     void buttonExitCallback(engine::Ref* sender);
+
+    // The tutorial's tags and z-orders (src/tutorial/TutorialLayer.cpp).
+    const BattleTags& tags() const override;
 
     // Rules that differ from the battle's (src/tutorial/TutorialRules.cpp).
     float heroineY() const override;

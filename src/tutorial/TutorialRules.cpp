@@ -21,9 +21,6 @@ using engine::Director;
 
 namespace {
 
-constexpr int kTagPlacedBomb = 7;
-constexpr int kTagBalloon = 44;
-constexpr int kTagBalloonText = 45;
 // Tag of the fever's "連射！" blinking on the balloon.
 constexpr int kTagFeverBlink = 4801;
 
@@ -48,7 +45,7 @@ bool TutorialLayer::refillsHandOnThrow() const {
 
 void TutorialLayer::chargeSkillGauge(EnemySprite* enemy, engine::Sprite* hitter) {
     engine::ProgressTimer* bar = skillGauge();
-    if (bar == nullptr || hitter->tag() == kTagPlacedBomb || sweeping || skillSweeping) {
+    if (bar == nullptr || hitter->tag() == tags().placedBomb.tag || sweeping || skillSweeping) {
         return;
     }
     float percent = bar->percentage() + 1.5f;
@@ -150,7 +147,7 @@ void TutorialLayer::startFever() {
     unschedule(&GameScene::createFever);
     schedule(&GameScene::createFever, 0.4f);
     showBalloon("連射！");
-    for (int tag : {kTagBalloon, kTagBalloonText}) {
+    for (int tag : {tags().balloon.tag, tags().balloonText.tag}) {
         if (engine::Node* node = getChildByTag(tag)) {
             auto blink = engine::Blink::create(30.0f, 150);
             blink->setTag(kTagFeverBlink);
@@ -172,7 +169,7 @@ void TutorialLayer::endTutorialFever() {
 }
 
 void TutorialLayer::hideBalloon() {
-    for (int tag : {kTagBalloon, kTagBalloonText}) {
+    for (int tag : {tags().balloon.tag, tags().balloonText.tag}) {
         if (engine::Node* node = getChildByTag(tag)) {
             node->stopActionByTag(kTagFeverBlink);
         }
@@ -245,7 +242,7 @@ void TutorialLayer::removePlacedBombs() {
         return;
     }
     for (const auto& node : bombLayer->childrenSnapshot()) {
-        if (node->tag() == kTagPlacedBomb) {
+        if (node->tag() == tags().placedBomb.tag) {
             node->removeFromParentAndCleanup(true);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Animation.h"
+#include "app/Dialog.h"
 #include "app/SavedState.h"
 #include "enemies/EnemySprite.h"
 #include "engine/actions/ActionInstant.h"
@@ -23,12 +24,12 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kTagBand = 2;
 constexpr int kTagSecondGirl = 6;
 constexpr int kZGirl = 6;
-constexpr int kTagSkillMenu = 35;
 constexpr int kTagFirstPanel = 200;
-constexpr int kTagFirstTrayIcon = 29;
+
+// Tag of the move kEnemy61Action gives the Big lesson's boss.
+constexpr int kTagBossMove = 6101;
 
 // A lesson's goal: this many defeats of its robots.
 constexpr int kComboGoal = 5;
@@ -81,8 +82,8 @@ EnemySprite* TutorialLayer::addEnemy(int kind, float x, float y) {
     }
     // The catalogue's own start and pattern give way to the script's place.
     enemy->stopAllActions();
-    enemy->setPosition(x * winSize.width, y * winSize.height);
-    enemyLayer->addChild(enemy.get(), 4, kind);
+    enemy->setTag(kind);
+    Dialog::addAt(enemyLayer, enemy.get(), x, y, 4);
     return enemy.get();
 }
 
@@ -109,7 +110,7 @@ void TutorialLayer::stopFinger() {
 }
 
 void TutorialLayer::pointAtTray(int slot) {
-    engine::Node* icon = getChildByTag(kTagFirstTrayIcon + slot);
+    engine::Node* icon = getChildByTag(tags().firstTrayIcon.tag + slot);
     if (trayFinger == nullptr || icon == nullptr) {
         return;
     }
@@ -150,7 +151,7 @@ void TutorialLayer::selectNormalBomb() {
 }
 
 void TutorialLayer::paintBand(int forChara) {
-    auto* band = dynamic_cast<engine::DrawNode*>(getChildByTag(kTagBand));
+    auto* band = dynamic_cast<engine::DrawNode*>(getChildByTag(tags().band.tag));
     if (band == nullptr) {
         return;
     }
@@ -167,7 +168,7 @@ namespace {
 
 // The skill button, whatever the state of play: the script shows it when its lesson comes.
 void showSkillButton(TutorialLayer& layer) {
-    if (auto* menu = dynamic_cast<engine::Menu*>(layer.getChildByTag(kTagSkillMenu))) {
+    if (auto* menu = dynamic_cast<engine::Menu*>(layer.getChildByTag(layer.tags().skillMenu.tag))) {
         menu->setVisible(true);
         menu->setEnabled(true);
     }
@@ -259,11 +260,12 @@ void TutorialLayer::countDefeat(int kind) {
         case kEnemy26:
         case kEnemy27:
             if (++remoteDefeats == kRemoteGoal) {
+                // The tap this waits for is not hinted; the Remote panel is greyed by the touch that
+                // made this defeat, once it has counted the stock down (onTouchBegan).
                 remoteLessonStep = 6;
                 showWindow("爽快！\n確実に倒せるよね！");
                 stopFinger();
-                selectNormalBomb();
-                tapScreenStart();
+                hideBalloon();
             }
             break;
         default:
@@ -330,9 +332,10 @@ void TutorialLayer::section_03_02() {
 
 void TutorialLayer::section_04_01() {
     tapEnabled = false;
-    hideWindow();
-    // The item window is gone with the others: a tap still waiting to close it would close the
-    // UFO's window instead and swallow the first throw at the UFO.
+    // Emptied, not closed: the UFO's text comes into the same window.
+    showWindow("");
+    // The item window's text is gone with the others: a tap still waiting to close it would close
+    // the UFO's window instead and swallow the first throw at the UFO.
     if (windowCloseStep == 1) {
         windowCloseStep = 2;
     }
@@ -419,6 +422,8 @@ void TutorialLayer::section_06_01() {
 }
 
 void TutorialLayer::section_06_02() {
+    // Touches stay off until the skill is used, so this value waits for no tap here.
+    skillLessonStep = 1;
     playEffect(soundOn, "voice_change_02.mp3");
     chara = 1;
     if (secondGirl != nullptr) {
@@ -513,6 +518,10 @@ void TutorialLayer::section_08_04() {
     tapEnabled = true;
     showWindow("爆弾の投げ方は同じだよ");
     pauseEnemies();
+    // The boss's own move goes on every 2.7 s through the lesson: it is what the lesson shows.
+    if (engine::Node* boss = enemyLayer != nullptr ? enemyLayer->getChildByTag(kEnemy61) : nullptr) {
+        boss->resumeSchedulerAndActions();
+    }
     pointAt({positionOf(enemyLayer, kEnemy21)});
 }
 
@@ -522,7 +531,13 @@ void TutorialLayer::kEnemy61Action(float /*dt*/) {
         unschedule(&TutorialLayer::kEnemy61Action);
         return;
     }
-    boss->runAction(Animation::robot61Animation());
+    // A boss held by a freeze keeps its move for later; a new one would only pile up behind it.
+    if (boss->isSchedulerPaused() || boss->getActionByTag(kTagBossMove) != nullptr) {
+        return;
+    }
+    auto move = Animation::robot61Animation();
+    move->setTag(kTagBossMove);
+    boss->runAction(move);
 }
 
 void TutorialLayer::section_09_01() {

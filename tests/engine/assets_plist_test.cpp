@@ -166,6 +166,46 @@ TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPictureAreClippedAndTheAtlasRepor
     EXPECT_EQ(platform_->missing().size(), 1u);
 }
 
+// A frame of no size that starts beyond an edge was once kept where it was, outside its picture.
+TEST_F(SpriteFrameCacheTest, EmptyFramesBeyondAnEdgeAreClippedAndReported) {
+    write("items.png", pngHeader(256, 128));
+    const struct {
+        const char* rect;
+        bool rotated;
+        Rect kept;
+    } cases[] = {
+        {"{{2,430},{0,0}}", false, Rect(2, 128, 0, 0)},
+        {"{{300,2},{0,4}}", false, Rect(256, 2, 0, 4)},
+        {"{{300,200},{0,0}}", false, Rect(256, 128, 0, 0)},
+        {"{{2,130},{4,0}}", true, Rect(2, 128, 0, 0)},
+    };
+    auto& cache = Director::instance()->spriteFrameCache();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect);
+        const std::string file = "empty" + std::to_string(index++) + ".plist";
+        write(file,
+              plist(std::string("<key>empty.png</key><dict><key>frame</key><string>") + c.rect +
+                        "</string><key>rotated</key>" + (c.rotated ? "<true/>" : "<false/>") + "</dict>\n",
+                    kMetadata));
+        const std::size_t reported = platform_->missing().size();
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(file));
+        ASSERT_NE(cache.spriteFrameByName("empty.png"), nullptr);
+        EXPECT_EQ(cache.spriteFrameByName("empty.png")->rect(), c.kept);
+        ASSERT_EQ(platform_->missing().size(), reported + 1);
+        EXPECT_EQ(platform_->missing().back(),
+                  file + ": frame \"empty.png\" lie outside the picture (256x128); clipped to it");
+    }
+    // An empty frame inside the picture is left alone and says nothing.
+    write("inside.plist",
+          plist("<key>dot.png</key><dict><key>frame</key><string>{{10,10},{0,0}}</string></dict>\n",
+                kMetadata));
+    const std::size_t reported = platform_->missing().size();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("inside.plist"));
+    EXPECT_EQ(cache.spriteFrameByName("dot.png")->rect(), Rect(10, 10, 0, 0));
+    EXPECT_EQ(platform_->missing().size(), reported);
+}
+
 TEST_F(SpriteFrameCacheTest, AMissingTextureOrPlistLoadsNothing) {
     write("items.plist", plist(kCurrentFrames, kMetadata));
     auto& cache = Director::instance()->spriteFrameCache();

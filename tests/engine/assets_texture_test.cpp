@@ -177,10 +177,12 @@ TEST_F(TextureCacheTest, PicturesAreCheckedByTheirHeaderBeforeAnyDecoding) {
 
 TEST_F(TextureCacheTest, NamesThatLeadOutsideTheAssetFolderAreRefused) {
     write("inside/a.png", pngHeader(4, 4));
+    // Two dots inside a name climb nowhere.
+    write("inside/..a.png", pngHeader(4, 4));
     const auto outside = root_.parent_path() / (root_.filename().string() + "-outside.png");
     std::ofstream(outside, std::ios::binary) << pngHeader(4, 4);
     const std::string escapes[] = {"../" + outside.filename().string(), outside.string(),
-                                   "inside/../../" + outside.filename().string()};
+                                   "inside/../../" + outside.filename().string(), "inside/../.."};
     auto& cache = Director::instance()->textureCache();
     const auto& files = Director::instance()->fileSystem();
     std::vector<std::string> expected;
@@ -191,7 +193,8 @@ TEST_F(TextureCacheTest, NamesThatLeadOutsideTheAssetFolderAreRefused) {
         expected.push_back(name + ": leads outside the asset folder");
     }
     EXPECT_EQ(platform_->missing(), expected);
-    for (const std::string name : {"inside/a.png", "inside/../inside/a.png", "./inside/a.png"}) {
+    for (const std::string name : {"inside/a.png", "inside/../inside/a.png", "./inside/a.png",
+                                   "inside/..a.png", "inside/./a.png", "inside//a.png"}) {
         EXPECT_FALSE(files.leadsOutside(name)) << name;
         EXPECT_NE(cache.addImage(name), nullptr) << name;
     }

@@ -1,5 +1,5 @@
 // Our own transcendental functions: close to the host's libm (glibc here) everywhere the game can
-// reach, C's answers for the special values, and the same bits on every platform and compiler.
+// reach, C's answers for the edge values, and the same bits on every platform and compiler.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/GameMath.h"
+#include "tests/math_wasm/MathDigest.h"
 
 namespace {
 
@@ -201,9 +202,17 @@ TEST(GameMath, FloatVersionsRoundTheDoubleResultOnce) {
         EXPECT_LE(ulpsApart(engine::math::exp(a), std::exp(a)), 1) << a;
         EXPECT_LE(ulpsApart(engine::math::log(t), std::log(t)), 1) << t;
     }
+    // Float powers over the whole range of float results, overflow and underflow included.
+    std::uniform_real_distribution<float> base(0.01f, 100.0f);
+    std::uniform_real_distribution<float> power(-30.0f, 30.0f);
+    for (int i = 0; i < 20000; ++i) {
+        const float x = base(generator);
+        const float y = power(generator);
+        EXPECT_LE(ulpsApart(engine::math::pow(x, y), std::pow(x, y)), 1) << x << "^" << y;
+    }
 }
 
-TEST(GameMath, SpecialValuesAnswerAsC) {
+TEST(GameMath, EdgeValuesAnswerAsC) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double pi = 3.141592653589793;
     struct Case {
@@ -334,6 +343,12 @@ TEST(GameMath, ResultsHaveTheSameBitsEverywhere) {
         EXPECT_EQ(bitsOf(c.value), c.bits)
             << c.what << " = " << std::hexfloat << c.value << std::hex << " bits 0x" << bitsOf(c.value);
     }
+}
+
+// Every result over 200,000 arguments a function, as one digest that the WebAssembly build must
+// reach too (tests/math_wasm).
+TEST(GameMath, TheDigestOfAllResultsIsTheBrowserBuilds) {
+    EXPECT_EQ(mathdigest::digest(), mathdigest::kMathDigest) << std::hex << mathdigest::digest();
 }
 
 }  // namespace

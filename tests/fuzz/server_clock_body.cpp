@@ -1,6 +1,6 @@
 // The server clock's answers as the game reads them: any body a server, a proxy or a captive
-// portal may send. The time reading never crashes and agrees with a plain reading of the leading
-// decimal (white space, a sign, digits), taking only a positive time that fits; a day is taken
+// portal may send. The time reading never crashes and agrees with a plain reading of a body that
+// is decimal digits between white space, taking only a positive time that fits; a day is taken
 // only as eight digits, unchanged.
 
 #include <climits>
@@ -20,27 +20,28 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The time a body states, worked out digit by digit: nothing for no digits, for a value of 0 or
-// less, or for one past 19 significant digits or the range of a long long.
+// The time a body states, worked out digit by digit: nothing unless the body is digits with only
+// white space around them, nothing for a value of 0 or one past the range of a long long.
 std::optional<long long> statedTime(const std::string& body) {
-    const char* text = body.c_str();  // a NUL in the body ends it, as for every C reader
-    size_t i = 0;
-    while (isSpace(text[i])) {
-        ++i;
+    size_t first = 0;
+    size_t last = body.size();
+    while (first < last && isSpace(body[first])) {
+        ++first;
     }
-    const bool negative = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') {
-        ++i;
+    while (last > first && isSpace(body[last - 1])) {
+        --last;
     }
-    std::string digits;
-    while (isDigit(text[i])) {
-        digits += text[i++];
+    std::string digits = body.substr(first, last - first);
+    for (char c : digits) {
+        if (!isDigit(c)) {
+            return std::nullopt;
+        }
     }
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos || negative) {
+    const size_t nonZero = digits.find_first_not_of('0');
+    if (nonZero == std::string::npos) {
         return std::nullopt;
     }
-    digits.erase(0, first);
+    digits.erase(0, nonZero);
     const std::string limit = std::to_string(LLONG_MAX);
     if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit)) {
         return std::nullopt;

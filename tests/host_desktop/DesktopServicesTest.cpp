@@ -13,8 +13,15 @@
 #include "GameServer.h"
 #include "HostSettings.h"
 #include "RankingBoard.h"
+#include "app/HostServices.h"
+#include "app/LobiInterface.h"
 #include "app/SavedState.h"
 #include "app/ServerClock.h"
+#include "battle/GameScene.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
 
 namespace {
 
@@ -124,16 +131,15 @@ protected:
 };
 
 TEST_F(DesktopRanking, ScoreGoesToTheServerWithoutHoldingTheGame) {
-    SavedState::set(SavedState::playCount02,
-                    SavedState::get(SavedState::playCount02) + 1);  // a battle with ルル
     auto services = make("player_name = テスト<i>\n");
-    SavedState::set(SavedState::playCount02, SavedState::get(SavedState::playCount02) + 1);  // her retry
+    setHostServices(services.get());
     // The server holds every request: were the call to wait for it, the score could not arrive.
     server_->setSilent(true);
-    services->call("sendRanking", {std::string("rank_combo"), 14});
-    services->call("sendRanking", {std::string("rank_score"), 1200});
+    LobiInterface::sendRanking("rank_combo", 14, 1);  // a battle with ルル
+    LobiInterface::sendRanking("rank_score", 1200, 1);
     server_->setSilent(false);
     services->waitForRanking();
+    setHostServices(nullptr);
 
     const nlohmann::json entries = boardOf(*server_, 1);
     ASSERT_EQ(entries.size(), 1u) << entries.dump();
@@ -143,15 +149,44 @@ TEST_F(DesktopRanking, ScoreGoesToTheServerWithoutHoldingTheGame) {
     EXPECT_NE(file("analytics.log").find("ranking \"rank_combo\" 14"), std::string::npos);
 }
 
+// A battle started straight into play (`--scene battle 1 N`: no character select counts it) while
+// ピコ's play count grew elsewhere: the score is ルル's, as the battle that ended knows.
+TEST_F(DesktopRanking, BattleFilesItsScoreUnderItsOwnHeroine) {
+    engine::HeadlessPlatform platform(ZELVORIA_ASSET_DIR);
+    engine::View::shared()->setFrameSize(640, 1280);
+    engine::View::shared()->setDesignResolutionSize(640, 1280, engine::ResolutionPolicy::NoBorder);
+    engine::Director::instance()->setContentScaleFactor(1);
+    auto services = make();
+    setHostServices(services.get());
+    SavedState::set(SavedState::playCount01, 4);
+
+    auto scene = GameScene::sceneWithParam(1, 9);
+    engine::Director::instance()->runWithScene(scene);
+    platform.loop().advanceFrames(62);
+    auto* battle = dynamic_cast<GameScene*>(scene->children().at(0));
+    ASSERT_NE(battle, nullptr);
+    battle->score = 4321;
+    battle->playing = false;
+    battle->savingData();
+    battle->gameOver(0);
+    services->waitForRanking();
+    setHostServices(nullptr);
+
+    const nlohmann::json entries = boardOf(*server_, 1);
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["score"], 4321);
+    EXPECT_TRUE(boardOf(*server_, 0).empty()) << boardOf(*server_, 0).dump();
+}
+
 TEST_F(DesktopRanking, ScoresMadeOfflineAreSentAtTheNextStart) {
-    SavedState::set(SavedState::playCount01, SavedState::get(SavedState::playCount01) + 1);
     ASSERT_TRUE(server_->setListening(false));
     std::string player;
     {
         auto services = make();
-        SavedState::set(SavedState::playCount01, SavedState::get(SavedState::playCount01) + 1);
-        services->call("sendRanking", {std::string("rank_score"), 500});
-        services->call("sendRanking", {std::string("rank_score"), 700});
+        setHostServices(services.get());
+        LobiInterface::sendRanking("rank_score", 500, 0);
+        LobiInterface::sendRanking("rank_score", 700, 0);
+        setHostServices(nullptr);
         services->waitForRanking();
         player = file("ranking_player");
     }
@@ -169,11 +204,12 @@ TEST_F(DesktopRanking, ScoresMadeOfflineAreSentAtTheNextStart) {
 }
 
 TEST_F(DesktopRanking, RankingOpensTheBoardPageOrShowsTheLocalTopTen) {
-    SavedState::set(SavedState::playCount01, SavedState::get(SavedState::playCount01) + 1);
     auto services = make();
+    setHostServices(services.get());
     for (int score : {30, 90, 60}) {
-        services->call("sendRanking", {std::string("rank_score"), score});
+        LobiInterface::sendRanking("rank_score", score, 0);
     }
+    setHostServices(nullptr);
     services->waitForRanking();
     services->call("presentRanking", {});
     EXPECT_EQ(ui_.opened, (std::vector<std::string>{server_->baseUrl() + "/ranking.html"}));

@@ -1,5 +1,6 @@
 """The desktop game under a virtual X server, where a message box is a real window that waits for a
-player: SIGTERM and SIGINT end the game at once, even while a box is up, with the settings saved;
+player: SIGTERM, SIGINT and SIGHUP end the game at once, even while a box is up, with the settings
+saved; whatever else kills the game takes the box's helper and its window with it;
 a --screenshot run, which nobody watches, never waits for a box and reports to standard error.
 Run inside xvfb-run."""
 
@@ -44,6 +45,22 @@ def wait_for(predicate, seconds):
             return True
         time.sleep(0.05)
     return False
+
+
+def group(pgid):
+    """The live (not zombie) processes of a process group."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if int(fields[2]) == pgid and fields[0] != "Z":
+                found.append(int(entry))
+        except (OSError, IndexError, ValueError):
+            pass
+    return found
 
 
 def damaged_store(data):
@@ -103,17 +120,45 @@ def signal_while_a_box_is_up(game, work, sig, name):
     game_process.send_signal(sig)
     status = finish(game_process, 10)
     took = time.monotonic() - sent
-    stderr = game_process.stderr.read()
     check(status == 128 + sig, f"{name}: the game ended with status {128 + sig} (got {status}, {took:.1f} s)")
     check(took < 5, f"{name}: the game ended within 5 s of the signal (took {took:.1f} s)")
     check(all(not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z"
               for pid in helpers), f"{name}: the message box went with the game")
+    end_leftovers(name, helpers)
+    stderr = game_process.stderr.read()
     kept = [n for n in os.listdir(data) if n.startswith("zelvoria.sqlite.damaged-")]
     check(len(kept) == 1, f"{name}: the damaged store was kept aside ({os.listdir(data)})")
     check(store_rows(data) is not None, f"{name}: the fresh store opens as a settings store")
     check(not os.path.exists(os.path.join(data, "zelvoria.sqlite-journal")),
           f"{name}: no transaction was left open")
     check("saved" in stderr, f"{name}: the game said the settings were saved: {stderr!r}")
+
+
+def end_leftovers(name, helpers):
+    """Checks that the helpers' groups (the helper and the process SDL shows the box from) are gone
+    soon after the game, then kills what is left: a box left up holds the game's pipes open."""
+    check(wait_for(lambda: not any(group(pid) for pid in helpers), 5),
+          f"{name}: the box's helper and its window went with the game ({[group(p) for p in helpers]})")
+    for pid in helpers:
+        for left in group(pid):
+            os.kill(left, signal.SIGKILL)
+
+
+def killed_at_a_box(game, work, sig, name):
+    """A signal the game does not catch kills it; the box's helper group must not outlive it."""
+    data = os.path.join(work, name)
+    damaged_store(data)
+    game_process = start(game, data)
+    boxes = lambda: [pid for pid, argv in children(game_process.pid) if b"--message-box" in argv]
+    check(wait_for(lambda: bool(boxes()), 30), f"{name}: the damaged store's message box appeared")
+    helpers = boxes()
+    # SDL shows the box from a process of its own in the helper's group: wait until it is there.
+    wait_for(lambda: all(len(group(pid)) > 1 for pid in helpers), 5)
+    time.sleep(0.5)
+    game_process.send_signal(sig)
+    status = finish(game_process, 10)
+    check(status == -sig, f"{name}: the signal ended the game (status {status})")
+    end_leftovers(name, helpers)
 
 
 def signal_during_a_battle(game, work):
@@ -142,6 +187,20 @@ def unattended(game, work, name, prepare, data_dir, expect):
     check(len(lines) == 1, f"{name}: the store's message went to standard error in one line: {stderr!r}")
 
 
+def record_on_a_full_disk(game, work):
+    """A recording that cannot be written is said at once and the game ends non-zero: nobody may
+    believe a replay exists that does not."""
+    data = os.path.join(work, "record_full")
+    os.makedirs(data)
+    shot = os.path.join(work, "record_full.png")
+    game_process = start(game, data, "--record", "/dev/full", "--screenshot", "1", shot)
+    status = finish(game_process, 40)
+    stderr = game_process.stderr.read()
+    check(status not in (0, None), f"record_full: the game ended non-zero (got {status})")
+    check("/dev/full could not be written" in stderr, f"record_full: the failed write was said: {stderr!r}")
+    check("/dev/full is incomplete" in stderr, f"record_full: the end said so again: {stderr!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -157,7 +216,12 @@ def main():
 
     signal_while_a_box_is_up(args.game, args.work, signal.SIGTERM, "box_sigterm")
     signal_while_a_box_is_up(args.game, args.work, signal.SIGINT, "box_sigint")
+    signal_while_a_box_is_up(args.game, args.work, signal.SIGHUP, "box_sighup")
+    killed_at_a_box(args.game, args.work, signal.SIGQUIT, "box_sigquit")
+    killed_at_a_box(args.game, args.work, signal.SIGUSR1, "box_sigusr1")
+    killed_at_a_box(args.game, args.work, signal.SIGKILL, "box_sigkill")
     signal_during_a_battle(args.game, args.work)
+    record_on_a_full_disk(args.game, args.work)
 
     def names_both(line, data):
         store = os.path.join(data, "zelvoria.sqlite")

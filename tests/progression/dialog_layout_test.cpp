@@ -7,6 +7,7 @@
 #include "app/Dialog.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/core/Director.h"
+#include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/Node.h"
@@ -34,15 +35,15 @@ protected:
 TEST_F(DialogLayoutTest, AFrameIsShrunkOnlyWhereItWouldRunOffTheWindow) {
     const struct {
         float windowHeight;
-        const char* picture;  // 600 points wide; 1000 high (01, 02) or 600 (03)
+        const char* picture;  // 600 points wide; 1000 high (01), 840 (02) or 600 (03)
         float centre;         // fraction of the window's height
         float scale;          // 1: added directly, with no holder
     } cases[] = {
-        {1280, "daialog_frame_01.png", 0.54f, 1},       // the game menu on a tall phone
-        {960, "daialog_frame_01.png", 0.54f, 0.8672f},  // ... on a short one: 8 points below the top
-        {960, "daialog_frame_02.png", 0.55f, 0.848f},   // the refill dialog
-        {960, "daialog_frame_03.png", 0.5f, 1},         // the shop menu fits
-        {960, "daialog_frame_02.png", 0.2f, 0.368f},    // low on the window: 8 points above the bottom
+        {1280, "daialog_frame_01.png", 0.54f, 1},           // the game menu on a tall phone
+        {960, "daialog_frame_01.png", 0.54f, 0.8672f},      // ... on a short one: 8 points below the top
+        {960, "daialog_frame_02.png", 0.55f, 1},            // the refill dialog and the results fit
+        {960, "daialog_frame_03.png", 0.5f, 1},             // the shop menu fits
+        {960, "daialog_frame_02.png", 0.2f, 184.0f / 420},  // low on the window: 8 points above the bottom
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " on " + std::to_string(c.windowHeight));
@@ -111,6 +112,31 @@ TEST_F(DialogLayoutTest, ButtonsArePlacedInTheFrameAndAMissingPictureIsLeftOut) 
         item->activate();
         EXPECT_EQ(pressed.back(), expected[i].name);
     }
+}
+
+// A node added at fractions of its parent: placed, given the z-order, and the tag when one is
+// given (else the node keeps its own); on a layer the fractions are the window's.
+TEST_F(DialogLayoutTest, ANodeAddedAtFractionsOfItsParentKeepsOrTakesItsTag) {
+    window(960);
+    auto layer = engine::Layer::create();
+    auto tagged = engine::Node::create();
+    tagged->setTag(5);
+    Dialog::addAt(layer.get(), tagged.get(), 0.25f, 0.5f, 3);
+    auto retagged = engine::Node::create();
+    retagged->setTag(5);
+    Dialog::addAt(layer.get(), retagged.get(), 0.9f, 0.1f, 1, 8);
+    Dialog::addAt(layer.get(), nullptr, 0.5f, 0.5f);
+    Dialog::addAt(nullptr, engine::Node::create().get(), 0.5f, 0.5f);
+
+    ASSERT_EQ(layer->children().size(), 2u);
+    EXPECT_EQ(layer->getChildByTag(5), tagged.get());
+    EXPECT_EQ(layer->getChildByTag(8), retagged.get());
+    EXPECT_EQ(tagged->zOrder(), 3);
+    EXPECT_EQ(retagged->zOrder(), 1);
+    EXPECT_FLOAT_EQ(tagged->positionX(), 160);
+    EXPECT_FLOAT_EQ(tagged->positionY(), 480);
+    EXPECT_FLOAT_EQ(retagged->positionX(), 576);
+    EXPECT_FLOAT_EQ(retagged->positionY(), 96);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
 
     static std::string timerText(const GameScene* layer) {
         std::string text;
-        for (const auto& digit : layer->timerDigitLabels) {
+        for (const auto& digit : layer->hearts.timerDigitLabels) {
             text += digit->string();
         }
         return text;
@@ -85,28 +85,28 @@ TEST_F(BattleLifeTest, LoadBuildsTheDisplayOnTheResultsFrameAndCredits) {
     for (const Case& c : cases) {
         GameScene* layer = results(c.lifeCount, c.leftTime, c.sinceSave);
         SCOPED_TRACE(std::to_string(c.lifeCount) + " hearts, " + std::to_string(c.sinceSave) + " s");
-        EXPECT_EQ(layer->lifeCount, c.expectLife);
-        EXPECT_EQ(layer->leftTime, c.expectLeft);
-        EXPECT_EQ(layer->heartCountLabel->string(), std::to_string(c.expectLife) + "/5");
-        EXPECT_EQ(layer->heartCountLabel->parent(), layer->resultFrame.get());
-        EXPECT_EQ(layer->heartCountLabel->zOrder(), 13);
-        // 0.65 of the 600 x 1000 frame.
-        EXPECT_FLOAT_EQ(layer->heartCountLabel->positionX(), 390);
-        EXPECT_FLOAT_EQ(layer->heartCountLabel->positionY(), 935);
-        EXPECT_EQ(layer->fullLabel->isVisible(), c.full);
-        EXPECT_EQ(layer->timerColonLabel->isVisible(), !c.full);
-        EXPECT_EQ(layer->isScheduled(&GameScene::lifeTimer), !c.full);
+        EXPECT_EQ(layer->hearts.lifeCount, c.expectLife);
+        EXPECT_EQ(layer->hearts.leftTime, c.expectLeft);
+        EXPECT_EQ(layer->hearts.heartCountLabel->string(), std::to_string(c.expectLife) + "/5");
+        EXPECT_EQ(layer->hearts.heartCountLabel->parent(), layer->resultFrame.get());
+        EXPECT_EQ(layer->hearts.heartCountLabel->zOrder(), 13);
+        // (0.65, 0.935) of the 600 x 840 frame.
+        EXPECT_FLOAT_EQ(layer->hearts.heartCountLabel->positionX(), 390);
+        EXPECT_FLOAT_EQ(layer->hearts.heartCountLabel->positionY(), 785.4f);
+        EXPECT_EQ(layer->hearts.fullLabel->isVisible(), c.full);
+        EXPECT_EQ(layer->hearts.timerColonLabel->isVisible(), !c.full);
+        EXPECT_EQ(layer->hearts.running(), !c.full);
         EXPECT_EQ(timerText(layer), "");  // the digits get their text at the first tick
     }
 }
 
 TEST_F(BattleLifeTest, TickCountsDownReturnsHeartsAndSavesEverySecond) {
     GameScene* layer = results(3, 100, 200);
-    EXPECT_EQ(layer->leftTime, 0);
+    EXPECT_EQ(layer->hearts.leftTime, 0);
     frames(60);
-    EXPECT_EQ(layer->lifeCount, 4);
-    EXPECT_EQ(layer->leftTime, 900);
-    EXPECT_EQ(layer->heartCountLabel->string(), "4/5");
+    EXPECT_EQ(layer->hearts.lifeCount, 4);
+    EXPECT_EQ(layer->hearts.leftTime, 900);
+    EXPECT_EQ(layer->hearts.heartCountLabel->string(), "4/5");
     EXPECT_EQ(timerText(layer), "1500");
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 4);
     EXPECT_EQ(SavedState::get(SavedState::leftTime), 900);
@@ -120,11 +120,11 @@ TEST_F(BattleLifeTest, TickCountsDownReturnsHeartsAndSavesEverySecond) {
 TEST_F(BattleLifeTest, LastHeartStopsTheTimerAndShowsFull) {
     GameScene* layer = results(4, 2, 0);
     frames(120);
-    EXPECT_EQ(layer->lifeCount, 5);
-    EXPECT_EQ(layer->leftTime, 0);
-    EXPECT_FALSE(layer->isScheduled(&GameScene::lifeTimer));
-    EXPECT_TRUE(layer->fullLabel->isVisible());
-    EXPECT_FALSE(layer->timerDigitLabels[0]->isVisible());
+    EXPECT_EQ(layer->hearts.lifeCount, 5);
+    EXPECT_EQ(layer->hearts.leftTime, 0);
+    EXPECT_FALSE(layer->hearts.running());
+    EXPECT_TRUE(layer->hearts.fullLabel->isVisible());
+    EXPECT_FALSE(layer->hearts.timerDigitLabels[0]->isVisible());
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 5);
 }
 
@@ -132,11 +132,11 @@ TEST_F(BattleLifeTest, BackgroundTimeIsCreditedByTheNextTick) {
     GameScene* layer = results(1, 400, 0);
     SavedState::set(SavedState::passageTime, 7200);
     frames(60);
-    EXPECT_EQ(layer->lifeCount, 5);
+    EXPECT_EQ(layer->hearts.lifeCount, 5);
     EXPECT_EQ(SavedState::get(SavedState::passageTime), 0);
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 5);
-    EXPECT_FALSE(layer->isScheduled(&GameScene::lifeTimer));
-    EXPECT_EQ(layer->heartCountLabel->string(), "5/5");
+    EXPECT_FALSE(layer->hearts.running());
+    EXPECT_EQ(layer->hearts.heartCountLabel->string(), "5/5");
 }
 
 TEST_F(BattleLifeTest, BackgroundTimeIsPaidOnce) {
@@ -144,10 +144,10 @@ TEST_F(BattleLifeTest, BackgroundTimeIsPaidOnce) {
     // passage the host stored for the same half hour is not paid again at the first tick.
     SavedState::set(SavedState::passageTime, 1800);
     GameScene* layer = results(1, 600, 1800);
-    EXPECT_EQ(layer->lifeCount, 3);
+    EXPECT_EQ(layer->hearts.lifeCount, 3);
     frames(60);
-    EXPECT_EQ(layer->lifeCount, 3);
-    EXPECT_EQ(layer->leftTime, 599);
+    EXPECT_EQ(layer->hearts.lifeCount, 3);
+    EXPECT_EQ(layer->hearts.leftTime, 599);
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 3);
 
     // An hour away with a full set earns nothing for the countdown a retry then starts.
@@ -155,8 +155,8 @@ TEST_F(BattleLifeTest, BackgroundTimeIsPaidOnce) {
     SavedState::set(SavedState::passageTime, 3600);
     EXPECT_TRUE(full->useLife());
     frames(60);
-    EXPECT_EQ(full->lifeCount, 4);
-    EXPECT_EQ(full->leftTime, 899);
+    EXPECT_EQ(full->hearts.lifeCount, 4);
+    EXPECT_EQ(full->hearts.leftTime, 899);
     EXPECT_EQ(SavedState::get(SavedState::passageTime), 0);
 }
 
@@ -169,30 +169,30 @@ TEST_F(BattleLifeTest, StoredHeartsOutsideTheirRangeReadWithinIt) {
     for (const Case& c : cases) {
         GameScene* layer = results(c.lifeCount, c.leftTime, 0);
         SCOPED_TRACE(std::to_string(c.lifeCount) + " hearts, " + std::to_string(c.leftTime) + " s");
-        EXPECT_EQ(layer->lifeCount, c.expectLife);
-        EXPECT_EQ(layer->leftTime, c.expectLeft);
+        EXPECT_EQ(layer->hearts.lifeCount, c.expectLife);
+        EXPECT_EQ(layer->hearts.leftTime, c.expectLeft);
     }
     // A count read as 0 asks for the refill rather than spending below it.
     GameScene* layer = results(-3, 500, 0);
     EXPECT_FALSE(layer->useLife());
-    EXPECT_EQ(layer->lifeCount, 0);
+    EXPECT_EQ(layer->hearts.lifeCount, 0);
 }
 
 TEST_F(BattleLifeTest, RetryFromAFullSetStartsTheCountdown) {
     GameScene* layer = results(5, 0, 0);
     EXPECT_TRUE(layer->useLife());
-    EXPECT_EQ(layer->lifeCount, 4);
-    EXPECT_EQ(layer->leftTime, 900);
-    EXPECT_FALSE(layer->fullLabel->isVisible());
-    EXPECT_TRUE(layer->timerColonLabel->isVisible());
-    EXPECT_TRUE(layer->isScheduled(&GameScene::lifeTimer));
+    EXPECT_EQ(layer->hearts.lifeCount, 4);
+    EXPECT_EQ(layer->hearts.leftTime, 900);
+    EXPECT_FALSE(layer->hearts.fullLabel->isVisible());
+    EXPECT_TRUE(layer->hearts.timerColonLabel->isVisible());
+    EXPECT_TRUE(layer->hearts.running());
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 4);
     EXPECT_EQ(SavedState::get(SavedState::leftTime), 900);
     // A second retry while recovering leaves the countdown alone.
     frames(60);
     EXPECT_TRUE(layer->useLife());
-    EXPECT_EQ(layer->lifeCount, 3);
-    EXPECT_EQ(layer->leftTime, 899);
+    EXPECT_EQ(layer->hearts.lifeCount, 3);
+    EXPECT_EQ(layer->hearts.leftTime, 899);
 }
 
 TEST_F(BattleLifeTest, NoHeartOpensTheRefillDialogAndThreeSoulsRefill) {
@@ -213,10 +213,10 @@ TEST_F(BattleLifeTest, NoHeartOpensTheRefillDialogAndThreeSoulsRefill) {
     EXPECT_EQ(layer->soulCount, 0);
     EXPECT_EQ(SavedState::get(SavedState::lifeCount), 5);
     EXPECT_EQ(SavedState::get(SavedState::passageTime), 0);
-    EXPECT_EQ(layer->lifeCount, 5);
-    EXPECT_EQ(layer->heartCountLabel->string(), "5/5");
-    EXPECT_TRUE(layer->fullLabel->isVisible());
-    EXPECT_FALSE(layer->isScheduled(&GameScene::lifeTimer));
+    EXPECT_EQ(layer->hearts.lifeCount, 5);
+    EXPECT_EQ(layer->hearts.heartCountLabel->string(), "5/5");
+    EXPECT_TRUE(layer->hearts.fullLabel->isVisible());
+    EXPECT_FALSE(layer->hearts.running());
     ASSERT_EQ(platform->messageBox().records().size(), 1u);
     EXPECT_EQ(platform->messageBox().records()[0].text, "ライフが満タンになりました。");
     EXPECT_EQ(platform->messageBox().records()[0].title, "交換完了");
@@ -225,7 +225,7 @@ TEST_F(BattleLifeTest, NoHeartOpensTheRefillDialogAndThreeSoulsRefill) {
 
     // The refilled set pays for the next retry.
     EXPECT_TRUE(layer->useLife());
-    EXPECT_EQ(layer->lifeCount, 4);
+    EXPECT_EQ(layer->hearts.lifeCount, 4);
 }
 
 TEST_F(BattleLifeTest, TooFewSoulsShowTheNoticeAndSpendNothing) {
@@ -235,7 +235,7 @@ TEST_F(BattleLifeTest, TooFewSoulsShowTheNoticeAndSpendNothing) {
     const size_t before = layer->children().size();
     layer->buttonLifePurchase(nullptr);
     EXPECT_EQ(SavedState::get(SavedState::soulKey), 2);
-    EXPECT_EQ(layer->lifeCount, 0);
+    EXPECT_EQ(layer->hearts.lifeCount, 0);
     ASSERT_NE(layer->getChildByTag(14), nullptr);
     ASSERT_EQ(layer->children().size(), before + 1);
     const engine::Node* notice = layer->children().back();

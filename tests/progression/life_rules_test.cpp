@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "app/SavedState.h"
 #include "app/ServerClock.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
 #include "progression/GameLife.h"
 
 namespace {
@@ -66,6 +68,26 @@ TEST(LifeRules, SpendingDiffersOnlyOutsideTheNormalRange) {
     }
 }
 
+// What each screen makes of a stored count outside 0..5: character select sets a count below 0
+// to five (its useLife spends one of them); the results keep it at none left.
+TEST(LifeRules, ReadingKeepsTheStoredCountInRangeEachScreenItsOwnWay) {
+    struct Case {
+        int stored;
+        bool charaSelect;
+        int read;
+    };
+    const Case cases[] = {
+        {-1, true, 5}, {-7, true, 5}, {-1, false, 0}, {-7, false, 0},
+        {9, true, 5},  {9, false, 5}, {3, true, 3},   {3, false, 3},
+    };
+    for (const Case& c : cases) {
+        engine::HeadlessPlatform platform;
+        SavedState::set(SavedState::lifeCount, c.stored);
+        const Hearts hearts = GameLife::read(c.charaSelect ? GameLife::kCharaSelect : GameLife::kBattle);
+        EXPECT_EQ(hearts.lifeCount, c.read) << c.stored << (c.charaSelect ? " select" : " battle");
+    }
+}
+
 TEST(LifeRules, TimerDigitsReadMinutesAndSeconds) {
     EXPECT_EQ(GameLife::timerDigits(900), (std::array<int, 4>{1, 5, 0, 0}));
     EXPECT_EQ(GameLife::timerDigits(99), (std::array<int, 4>{0, 1, 3, 9}));
@@ -81,8 +103,17 @@ TEST(ServerAnswers, TimeAnswerMustStateAPositiveTime) {
     const Case cases[] = {
         {"1767225600", 1767225600},
         {" \t\n1767225600\r\n", 1767225600},
-        {"+1767225600", 1767225600},
-        {"1767225600<br>", 1767225600},  // leading digits, as every reader takes them
+        {"0001767225600", 1767225600},
+        // Only a body of digits is a time: an error page that starts with digits, a sign, an
+        // exponent or full-width digits would otherwise be kept as the time of the save.
+        {"+1767225600", std::nullopt},
+        {"1767225600<br>", std::nullopt},
+        {"404 page not found", std::nullopt},
+        {"1e308", std::nullopt},
+        {"1767225600 1", std::nullopt},
+        {"\xef\xbc\x91\xef\xbc\x97", std::nullopt},  // "１７"
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", std::nullopt},
         {"<html>oops</html>", std::nullopt},
         {"", std::nullopt},
         {"0", std::nullopt},
@@ -90,7 +121,7 @@ TEST(ServerAnswers, TimeAnswerMustStateAPositiveTime) {
         {"-", std::nullopt},
         {"  +x1", std::nullopt},
         {"99999999999999999999999", std::nullopt},  // past any clock
-        {std::string("17\0 67", 6), 17},
+        {std::string("17\0 67", 6), std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ServerClock::parseUnixTime(c.body), c.seconds) << '"' << c.body << '"';

@@ -11,6 +11,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/core/Director.h"
+#include "engine/core/LabelBMFont.h"
 #include "engine/core/LabelTTF.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Random.h"
@@ -179,6 +180,42 @@ TEST_F(ResultsTest, TheLastTreasuresLossLoadsEveryPictureTheDefeatShows) {
         ASSERT_NE(questFrame(layer), nullptr) << record;
         EXPECT_EQ(hasPicture(resultFrame(layer), "label_newrecored.png"), record);
         EXPECT_EQ(engine::Director::instance()->textureCache().count(), loaded) << record;
+    }
+}
+
+// The results frame, popped up, leaves the battle's score display whole or hides all of it, on the
+// tall and the short window alike: never a digit or two sticking out beside the frame.
+TEST_F(ResultsTest, TheResultsFrameHidesAllOfTheBattlesScoreOrNoneOfIt) {
+    for (float height : {1280.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        engine::View::shared()->setFrameSize(640, height);
+        engine::View::shared()->setDesignResolutionSize(640, height, engine::ResolutionPolicy::NoBorder);
+        GameScene* layer = start();
+        layer->score = 1234567;
+        layer->setScoreNumber();
+        lose(layer);
+        frames(60);
+        engine::Node* frame = resultFrame(layer);
+        ASSERT_NE(frame, nullptr);
+        const engine::Vec2 low = frame->convertToWorldSpace({0, 0});
+        const engine::Vec2 high =
+            frame->convertToWorldSpace({frame->contentSize().width, frame->contentSize().height});
+        std::string hidden;  // one letter a digit: 'h' behind the frame, 's' shown whole
+        for (engine::LabelBMFont* digit : layer->scoreDigitLabels) {
+            if (digit == nullptr || digit->string().empty()) {
+                continue;
+            }
+            const engine::Rect box = digit->boundingBox();
+            const engine::Vec2 a = digit->parent()->convertToWorldSpace({box.origin.x, box.origin.y});
+            const engine::Vec2 b = digit->parent()->convertToWorldSpace(
+                {box.origin.x + box.size.width, box.origin.y + box.size.height});
+            const bool inside = a.x >= low.x && b.x <= high.x && a.y >= low.y && b.y <= high.y;
+            const bool outside = b.x <= low.x || a.x >= high.x || b.y <= low.y || a.y >= high.y;
+            EXPECT_TRUE(inside || outside) << digit->string() << " from " << a.x << ", " << a.y << " to "
+                                           << b.x << ", " << b.y << " on the edge of the frame";
+            hidden += inside ? 'h' : 's';
+        }
+        EXPECT_TRUE(hidden.find('h') == std::string::npos || hidden.find('s') == std::string::npos) << hidden;
     }
 }
 

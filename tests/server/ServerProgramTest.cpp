@@ -120,6 +120,8 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
         {{"--rate-limit", "ten"}, 2, "--rate-limit wants a number from 0 up, not \"ten\""},
         {{"--request-timeout", "0"}, 2, "--request-timeout wants seconds from 1 to 3600"},
         {{"--db="}, 2, "--db wants a file"},
+        {{"--web="}, 2, "--web wants the folder of a browser build"},
+        {{"--web", "/nonexistent-folder/web", "--port", "0", "--db", ":memory:"}, 1, "not a folder"},
         {{"--zone", "Mars/Olympus", "--port", "0", "--db", ":memory:"}, 1, "Mars/Olympus"},
         {{"--port", "0", "--db", "/nonexistent-folder/x/ranking.sqlite"},
          1,
@@ -180,7 +182,8 @@ TEST(GameServerProgram, KilledServerKeepsEveryAnsweredSubmission) {
     constexpr int kTotal = 800;
     std::set<int> answered;
     {
-        Program program({"--port", "0", "--db", db, "--rate-limit", "0"});
+        // Scores without replays: what is measured here is the writer, not the verifier.
+        Program program({"--port", "0", "--db", db, "--rate-limit", "0", "--verify", "off"});
         ASSERT_TRUE(program.started());
         const std::string url = program.url();
         ASSERT_FALSE(url.empty()) << program.err();

@@ -22,7 +22,7 @@ struct ShopCase {
 
 const std::vector<ShopCase>& shops() {
     static const std::vector<ShopCase> cases{
-        {"soul shop", [] { return engine::RefPtr<engine::Layer>(ItemshopLayer::create()); }, {548, 1060}},
+        {"soul shop", [] { return engine::RefPtr<engine::Layer>(ItemshopLayer::create()); }, {548, 992.8f}},
         {"exchange shop", [] { return engine::RefPtr<engine::Layer>(BombShopLayer::create()); }, {554, 1121}},
     };
     return cases;
@@ -101,15 +101,15 @@ TEST_F(ShopTest, ButtonSoundsOnlyWithSoundOn) {
         auto souls = ItemshopLayer::create();
         screen->addChild(souls.get());
         frames(30);
-        tap(320, 820);  // pack 1
-        tap(170, 404);  // yes
+        tap(320, 791.2f);  // pack 1
+        tap(170, 452);     // yes
         EXPECT_EQ(souls->packType, 1);
         souls->removeFromParent();
         auto items = BombShopLayer::create();
         screen->addChild(items.get());
         frames(30);
         tap(140, 916);  // Gold x3
-        tap(170, 278);  // yes
+        tap(170, 342);  // yes
         EXPECT_EQ(items->goldCount, 3);
         items->removeFromParent();
         EXPECT_EQ(effectsPlayed() - before, sound ? 4 : 0);
@@ -131,7 +131,7 @@ TEST_F(ShopTest, TheExchangeShopLeavesTheBattlesBombFramesLoaded) {
     screen->addChild(overBattle.get());
     frames(30);
     tap(320, 916);
-    tap(470, 278);  // no: the grid is built again
+    tap(470, 342);  // no: the grid is built again
     EXPECT_NE(cache.spriteFrameByName(gold), nullptr);
     EXPECT_TRUE(BombSprite::create(kBomb01));
 }

@@ -24,12 +24,12 @@ TEST_F(ShopTest, ASuccessAfterTheShopClosedIsCreditedOnce) {
             }
         }
         frames(30);
-        tap(320, 400);  // pack 4
-        tap(170, 404);  // yes
+        tap(320, 438.4f);  // pack 4
+        tap(170, 452);     // yes
         ASSERT_EQ(host.requests.back(), "jp.co.pavlotte.zelvoria.soul.04");
-        tap(480, 640);   // the overlay's back button
-        tap(470, 404);   // no
-        tap(548, 1060);  // dismiss
+        tap(480, 640);     // the overlay's back button
+        tap(470, 452);     // no
+        tap(548, 992.8f);  // dismiss
         ASSERT_EQ(static_cast<bool>(watch), stillHeld);
         EXPECT_EQ(InAppBillingManager::delegate(), nullptr);
 

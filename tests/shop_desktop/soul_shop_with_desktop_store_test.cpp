@@ -48,8 +48,8 @@ TEST_F(ShopTest, TheDesktopStoreSellsAndCancelsSoulPacks) {
     auto shop = ItemshopLayer::create();
     screen->addChild(shop.get());
     step(30);
-    tap(320, 680);  // pack 2
-    tap(170, 404);  // yes
+    tap(320, 673.6f);  // pack 2
+    tap(170, 452);     // yes
     ASSERT_EQ(dialog.asked.size(), 1u);
     EXPECT_NE(dialog.asked[0].find("少女魂×13"), std::string::npos) << dialog.asked[0];  // pack 2
     step(1);
@@ -59,8 +59,8 @@ TEST_F(ShopTest, TheDesktopStoreSellsAndCancelsSoulPacks) {
     EXPECT_EQ(shop->soulCount, 13);
 
     dialog.accept = false;
-    tap(320, 540);  // pack 3
-    tap(170, 404);  // yes
+    tap(320, 556);  // pack 3
+    tap(170, 452);  // yes
     step(1);
     EXPECT_EQ(dialog.asked.size(), 2u);
     EXPECT_EQ(SavedState::get(SavedState::soulKey), 13);

@@ -3,13 +3,14 @@
 #include "TutorialFixture.h"
 #include "app/SavedState.h"
 #include "engine/core/LabelTTF.h"
+#include "engine/core/Menu.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
 
 namespace {
 
 std::string balloon(TutorialLayer* layer) {
-    auto* text = dynamic_cast<engine::LabelTTF*>(layer->getChildByTag(45));
+    auto* text = dynamic_cast<engine::LabelTTF*>(layer->getChildByTag(49));
     return text != nullptr && text->isVisible() ? text->string() : std::string();
 }
 
@@ -39,7 +40,12 @@ TEST_F(TutorialTest, PlaysWithItsOwnStocksLayoutAndSpeedWhateverIsStored) {
     EXPECT_EQ(layer->scoreDigitLabels[0], nullptr);
     ASSERT_NE(layer->getChildByTag(14), nullptr);
     EXPECT_EQ(layer->getChildByTag(14)->childCount(), 5u);
-    EXPECT_EQ(layer->getChildByTag(36), nullptr);
+    // The battle's pause menu is gone: the only menus are the skill button's and the quit button's.
+    int menus = 0;
+    for (engine::Node* child : layer->children()) {
+        menus += dynamic_cast<engine::Menu*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(menus, 2);
     ASSERT_NE(layer->getChildByTag(40), nullptr);
     EXPECT_EQ(layer->getChildByTag(40)->zOrder(), 14);
     EXPECT_TRUE(layer->getChildByTag(40)->isVisible());
@@ -84,7 +90,7 @@ TEST_F(TutorialTest, GaugeFillsFasterAndNeverShowsTheButtonByItself) {
             hitter = blast.get();
         } else if (c.placedBomb) {
             auto bomb = BombSprite::create(kBomb00);
-            layer->bombLayer->addChild(bomb.get(), 5, 7);
+            layer->bombLayer->addChild(bomb.get(), 5, 8);
             hitter = bomb.get();
         }
         layer->comboAlive = c.combo;
@@ -94,7 +100,7 @@ TEST_F(TutorialTest, GaugeFillsFasterAndNeverShowsTheButtonByItself) {
         layer->bombHit(place(layer, c.kind, 0.5f * kW, 0.6f * kH), hitter);
 
         EXPECT_FLOAT_EQ(layer->skillGauge()->percentage(), c.after);
-        EXPECT_FALSE(layer->getChildByTag(35)->isVisible());
+        EXPECT_FALSE(layer->getChildByTag(39)->isVisible());
     }
 }
 
