@@ -2,11 +2,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include "BattleRecorder.h"
+#include "SessionRecorder.h"
 #include "app/InAppBillingManager.h"
-#include "app/SavedState.h"
+#include "app/LobiInterface.h"
 
-EM_JS(void, zelvoria_ranking_submit, (int chara, double score),
-      { Module.zelvoria.ranking.submit(chara, score); });
+EM_JS(void, zelvoria_ranking_submit, (int chara, double score, double combo, const char* replay),
+      { Module.zelvoria.ranking.submit(chara, score, combo, UTF8ToString(replay)); });
 EM_JS(void, zelvoria_ranking_present, (), { Module.zelvoria.ranking.present(); });
 EM_JS(int, zelvoria_confirm, (const char* text), { return window.confirm(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(void, zelvoria_share, (const char* where, const char* text),
@@ -34,30 +36,24 @@ int number(const std::vector<HostServices::Arg>& args, size_t index) {
 
 }  // namespace
 
-WebHostServices::WebHostServices()
-    : playCounts_{SavedState::get(SavedState::playCount01), SavedState::get(SavedState::playCount02)} {}
-
-int WebHostServices::charaOfScore(const int counts[2], int seen[2], int lastChara) {
-    for (int chara = 0; chara < 2; ++chara) {
-        if (counts[chara] > seen[chara]) {
-            lastChara = chara;
-        }
-        seen[chara] = counts[chara];
+void WebHostServices::sendRanking(const std::string& board, int value) {
+    if (board == "rank_combo") {
+        // The results send the best combo first, then the score: both go to the board together.
+        combo_ = value;
+    } else if (board == "rank_score" && value >= 0) {
+        // The board is per heroine but the call names only the board: the battle that ended told
+        // the game's ranking whose result this is just before.
+        const std::string replay = battles_->replayToThisFrame();
+        zelvoria_ranking_submit(LobiInterface::rankedChara(), value, combo_, replay.c_str());
+        combo_ = -1;
     }
-    return lastChara;
 }
 
 void WebHostServices::call(const std::string& method, const std::vector<Arg>& args) {
     if (method == "purchaseForItemId") {
         purchase(text(args, 0));
     } else if (method == "sendRanking") {
-        // The board keeps scores; the best combo has no board of its own.
-        if (text(args, 0) == "rank_score" && number(args, 1) >= 0) {
-            const int counts[2] = {SavedState::get(SavedState::playCount01),
-                                   SavedState::get(SavedState::playCount02)};
-            lastChara_ = charaOfScore(counts, playCounts_, lastChara_);
-            zelvoria_ranking_submit(lastChara_, number(args, 1));
-        }
+        sendRanking(text(args, 0), number(args, 1));
     } else if (method == "presentRanking") {
         zelvoria_ranking_present();
     } else if (method == "tweet") {
@@ -81,8 +77,10 @@ void WebHostServices::deliverPendingPurchases() {
     ready.swap(pending_);
     for (const auto& result : ready) {
         if (result.success) {
+            battles_->input()->command("purchase ok " + SessionRecorder::quote(result.productId));
             InAppBillingManager::onSuccess(result.productId);
         } else {
+            battles_->input()->command("purchase cancel");
             InAppBillingManager::onCancel();
         }
     }

@@ -10,8 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "BattleRecorder.h"
+#include "FrameClock.h"
+#include "FramePacer.h"
 #include "PageProbe.h"
+#include "SessionRecorder.h"
 #include "WebHostServices.h"
+#include "WindowLifecycle.h"
 #include "app/AppLifecycle.h"
 #include "app/HostServices.h"
 #include "app/InAppBillingManager.h"
@@ -28,7 +33,6 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/SystemClock.h"
 #include "engine/core/TouchDispatcher.h"
-#include "host/desktop/FramePacer.h"
 
 EM_JS(void, zelvoria_page_notice, (const char* text), { Module.zelvoria.notice(UTF8ToString(text)); });
 
@@ -45,14 +49,20 @@ struct Game {
     engine::CanvasImageDecoder images;
     engine::CanvasFontRasterizer fonts;
     engine::WebAudioEngine audio;
-    engine::SystemClock clock;
+    engine::SystemClock wallClock;
+    // The game's clock is the runner's, which moves with the frames, as on the desktop: every
+    // battle is recorded (BattleRecorder) and its replay, sent with its score, must see the clock
+    // the battle saw; each battle sets it to the wall clock again as it starts.
+    std::unique_ptr<FrameClock> clock;
+    std::unique_ptr<BattleRecorder> battles;
+    std::unique_ptr<WindowLifecycle> lifecycle;
     std::unique_ptr<engine::BrowserStore> store;
     std::unique_ptr<WebHostServices> services;
     FramePacer pacer{std::chrono::duration_cast<FramePacer::Clock::duration>(
         std::chrono::duration<double>(kFrameSeconds))};
     FramePacer::Clock::time_point due{};
     bool started = false;
-    bool inBackground = false;
+    double hiddenSinceMs = -1;  // performance.now() when the page was hidden; -1 while shown
     bool fingerDown = false;
     bool storeWarned = false;
     int frameWide = 0;
@@ -81,6 +91,14 @@ void flushStore() {
     if (game && game->started && !engine::Director::instance()->store().flush()) {
         warnStoreOnce();
     }
+}
+
+// One frame of 1/60 s has passed, stepped or spent in the background: the clock and the
+// battle's recording move on with it.
+void passFrame() {
+    game->clock->framePassed();
+    game->battles->input()->framePassed();
+    game->battles->poll(game->clock.get(), game->wallClock, nullptr);
 }
 
 }  // namespace
@@ -113,9 +131,12 @@ EMSCRIPTEN_KEEPALIVE int zelvoria_start(int wide, int high, const char* serverUr
     game->store = std::make_unique<engine::BrowserStore>("zelvoria.settings");
     director->setStore(game->store.get());
     director->setAudio(&game->audio);
-    director->setClock(&game->clock);
+    game->clock = std::make_unique<FrameClock>(game->wallClock.now());
+    director->setClock(game->clock->wallClock());
+    game->battles = std::make_unique<BattleRecorder>(wide, high);
+    game->lifecycle = std::make_unique<WindowLifecycle>(game->battles->input());
     setServerBaseUrl(serverUrl ? serverUrl : "");
-    game->services = std::make_unique<WebHostServices>();
+    game->services = std::make_unique<WebHostServices>(game->battles.get());
     setHostServices(game->services.get());
     if (!game->store->kept()) {
         warnStoreOnce();
@@ -127,6 +148,7 @@ EMSCRIPTEN_KEEPALIVE int zelvoria_start(int wide, int high, const char* serverUr
     if (director->nextScene()) {
         director->stepFrame(0);
     }
+    game->battles->poll(game->clock.get(), game->wallClock, nullptr);
     game->started = true;
     return 0;
 }
@@ -142,7 +164,7 @@ EMSCRIPTEN_KEEPALIVE int zelvoria_frame(double nowMs, int canvasWide, int canvas
     }
     engine::Director* director = engine::Director::instance();
     const FramePacer::Clock::time_point now = pageTime(nowMs);
-    if (!director->isAnimating() || game->inBackground) {
+    if (!director->isAnimating() || game->lifecycle->inBackground()) {
         game->pacer.restart(now);
         game->due = now;
         return 0;
@@ -163,6 +185,7 @@ EMSCRIPTEN_KEEPALIVE int zelvoria_frame(double nowMs, int canvasWide, int canvas
     while (now + std::chrono::microseconds(500) >= game->due && steps < limit) {
         game->services->deliverPendingPurchases();
         director->stepFrame(static_cast<float>(kFrameSeconds));
+        passFrame();
         ++steps;
         game->due = game->pacer.frameShown(now);
         if (director->isEnded()) {
@@ -191,9 +214,10 @@ EMSCRIPTEN_KEEPALIVE double zelvoria_last_step_ms() {
 // The single finger: `phase` 0 down, 1 moved, 2 up, 3 cancelled; (x, y) in canvas pixels, y down.
 // A finger that starts on the bars beside the game is not the game's.
 EMSCRIPTEN_KEEPALIVE void zelvoria_touch(int phase, float x, float y, int canvasWide, int canvasHigh) {
-    if (!game || !game->started || game->inBackground) {
+    if (!game || !game->started || game->lifecycle->inBackground()) {
         return;
     }
+    SessionRecorder* recording = game->battles->input();
     const float w = static_cast<float>(canvasWide);
     const float h = static_cast<float>(canvasHigh);
     const float fw = static_cast<float>(game->frameWide);
@@ -209,44 +233,57 @@ EMSCRIPTEN_KEEPALIVE void zelvoria_touch(int phase, float x, float y, int canvas
             return;
         }
         game->fingerDown = true;
+        recording->touch("down", px, py);
         touches.touchesBegan(px, py);
     } else if (!game->fingerDown) {
         return;
     } else if (phase == 1) {
+        recording->touch("move", px, py);
         touches.touchesMoved(px, py);
     } else if (phase == 2) {
         game->fingerDown = false;
+        recording->touch("up", px, py);
         touches.touchesEnded(px, py);
     } else {
+        // A cancelled touch is known to the runner as its end where it began to leave, as on the
+        // desktop.
         game->fingerDown = false;
+        recording->touch("up", 0, 0);
         touches.touchesCancelled(px, py);
     }
 }
 
 // Escape or the browser's back: the Android back key.
 EMSCRIPTEN_KEEPALIVE void zelvoria_back_key() {
-    if (game && game->started && !game->inBackground) {
+    if (game && game->started && !game->lifecycle->inBackground()) {
+        game->battles->input()->command("key back");
         engine::Director::instance()->keypadDispatcher().dispatchBack();
     }
 }
 
-// The page was hidden (1) or shown again (0): the game's background and foreground, once each.
-// Going to the background saves the game, so a tab closed while hidden loses nothing earned.
-EMSCRIPTEN_KEEPALIVE void zelvoria_visibility(int hidden) {
+// The page was hidden (1) or shown again (0) at `nowMs`: the game's background and foreground,
+// once each. Going to the background saves the game, so a tab closed while hidden loses nothing
+// earned; the frames that pass meanwhile are counted on return, as the desktop counts them.
+EMSCRIPTEN_KEEPALIVE void zelvoria_visibility(int hidden, double nowMs) {
     if (!game || !game->started) {
         return;
     }
-    if (hidden && !game->inBackground) {
+    if (hidden && !game->lifecycle->inBackground()) {
         if (game->fingerDown) {
             game->fingerDown = false;
+            game->battles->input()->touch("up", 0, 0);
             engine::Director::instance()->touchDispatcher().touchesCancelled(0, 0);
         }
-        game->inBackground = true;
-        appDidEnterBackground();
+        game->lifecycle->background();
+        game->hiddenSinceMs = nowMs;
         flushStore();
-    } else if (!hidden && game->inBackground) {
-        game->inBackground = false;
-        appWillEnterForeground();
+    } else if (!hidden && game->lifecycle->inBackground()) {
+        const auto away = static_cast<int64_t>((nowMs - game->hiddenSinceMs) / 1000 * 60);
+        for (int64_t frame = 0; frame < away; ++frame) {
+            passFrame();
+        }
+        game->hiddenSinceMs = -1;
+        game->lifecycle->foreground();
     }
 }
 

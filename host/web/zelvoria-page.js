@@ -353,14 +353,22 @@
     outbox() {
       try {
         const list = JSON.parse(storageGet(this.OUTBOX) || "[]");
-        return Array.isArray(list) ? list.filter((s) => (s.chara === 0 || s.chara === 1) && s.score >= 0) : [];
+        return Array.isArray(list) ? list.filter((s) => s && (s.chara === 0 || s.chara === 1) && s.score >= 0) : [];
       } catch (e) {
         return [];
       }
     },
-    submit(chara, score) {
+    // `combo` -1 and `replay` "" when the battle gave none, as the desktop sends them.
+    submit(chara, score, combo = -1, replay = "") {
       const list = this.outbox();
-      list.push({chara, score});
+      const submission = {chara, score};
+      if (combo >= 0) {
+        submission.combo = combo;
+      }
+      if (replay) {
+        submission.replay = replay;
+      }
+      list.push(submission);
       storageSet(this.OUTBOX, JSON.stringify(list));
       this.send();
     },
@@ -379,8 +387,8 @@
             const answer = await fetch(this.server + "/ranking", {
               method: "POST",
               headers: {"Content-Type": "application/json"},
-              body: JSON.stringify({player: this.player(), name: storageGet("zelvoria.name") || "player",
-                                    chara: next.chara, score: next.score}),
+              body: JSON.stringify(Object.assign({player: this.player(), name: storageGet("zelvoria.name") || "player"},
+                                                 next)),
               signal: abort.signal,
             });
             status = answer.status;
@@ -545,7 +553,7 @@
       Module._zelvoria_back_key();
       history.pushState({zelvoria: true}, "");
     });
-    document.addEventListener("visibilitychange", () => Module._zelvoria_visibility(document.hidden ? 1 : 0));
+    document.addEventListener("visibilitychange", () => Module._zelvoria_visibility(document.hidden ? 1 : 0, performance.now()));
     window.addEventListener("pagehide", () => Module._zelvoria_page_closing());
     window.addEventListener("resize", fitCanvas);
     document.getElementById("message").querySelector("button").addEventListener("click", () => {

@@ -51,16 +51,22 @@ function startProcess(command, args, ready) {
 const webDir = process.env.ZELVORIA_WEB_DIR || path.join(ROOT, "build", "web");
 const nativeDir = process.env.ZELVORIA_NATIVE_DIR || path.join(ROOT, "build", "test");
 
+// A zelvoria-server of the native tree on a free loopback port, with `args` besides.
+async function startGameServer(args = []) {
+  const server = await startProcess(path.join(nativeDir, "server", "zelvoria-server"),
+                                    ["--port", "0", "--db", ":memory:", "--rate-limit", "0"].concat(args),
+                                    /answering on (http:\/\/[0-9.:]+)/);
+  return {url: server.match[1], stop: () => server.child.kill()};
+}
+
 // `mounts`: {"/e2e/": folder} serves other folders beside the page (the runner's scripts).
 async function startSite({withServer = true, mounts = {}, isolated = false} = {}) {
   const processes = [];
   let serverUrl = "";
   if (withServer) {
-    const server = await startProcess(path.join(nativeDir, "server", "zelvoria-server"),
-                                      ["--port", "0", "--db", ":memory:", "--rate-limit", "0"],
-                                      /answering on (http:\/\/[0-9.:]+)/);
-    processes.push(server.child);
-    serverUrl = server.match[1];
+    const server = await startGameServer();
+    processes.push({kill: server.stop});
+    serverUrl = server.url;
   }
   const args = [path.join(__dirname, "serve.py"), webDir, "--port", "0"];
   if (serverUrl) {
@@ -124,7 +130,7 @@ async function frames(page, count) {
                              start + count);
 }
 
-module.exports = {ROOT, webDir, nativeDir, startSite, launchBrowser, openGame, frames, findChromium};
+module.exports = {ROOT, webDir, nativeDir, startSite, startGameServer, launchBrowser, openGame, frames, findChromium};
 
 // The settings store's item as BrowserStore writes it, for a test that starts from a given save.
 function storeItem(entries) {

@@ -62,6 +62,25 @@ test("the page", async (t) => {
     }
   });
 
+  await t.test("served by zelvoria-server --web, plays with the server's clock on the same origin", async () => {
+    const server = await h.startGameServer(["--web", h.webDir]);
+    const browser = await h.launchBrowser();
+    try {
+      const page = await h.openGame(browser, server.url + "/");
+      await h.frames(page, 30);
+      assert.deepStrictEqual(page.zelvoriaErrors, []);
+      assert.strictEqual(await page.evaluate(() => self.crossOriginIsolated), true);
+      const day = await page.evaluate(() => {
+        const bytes = window.Module.zelvoria.network.get(location.origin + "/zelvo/date.php", 64);
+        return bytes ? new TextDecoder().decode(bytes) : null;
+      });
+      assert.strictEqual(day, h.serverDay());
+    } finally {
+      await browser.close();
+      server.stop();
+    }
+  });
+
   await t.test("without WebGL says why instead of showing a blank canvas", async () => {
     const browser = await h.launchBrowser({webgl: false});
     try {

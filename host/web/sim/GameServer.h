@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "RankingStore.h"
 
 // The runner's embedded game server as a page can have it: no sockets, but the same answers
 // from inside the module. A scripted run in the browser reaches it through serverTransfer
@@ -21,6 +24,9 @@ public:
         struct {
             int threads = 0;
         } limits;
+        std::string db = ":memory:";
+        // The board's storage; kept, never opened: no game in a page posts to its runner's server.
+        std::function<std::unique_ptr<RankingStore>(const std::string& db, std::string* error)> openStore{};
     };
 
     explicit GameServer(Options options);
