@@ -1,7 +1,8 @@
 // A battle played with the finger: from the title through the game menu and the character
-// select by taps, bombs thrown by touch events that hit enemies, the battle lost and its results
-// shown, the score on the game server's board under the browser's player id, and the save still
-// there after a reload.
+// select by taps, bombs thrown by touch events that hit enemies, a hidden page as the game's
+// background, the battle lost and its results shown while the server is away, its score with
+// its replay kept in the browser and sent at the next start, verified by the board under the
+// browser's player id, and the save still there after the reload.
 "use strict";
 
 const test = require("node:test");
@@ -92,7 +93,8 @@ test("a battle in the page", async (t) => {
   });
 
   let finalScore = 0;
-  await t.test("a battle left alone is lost and its results show", async () => {
+  await t.test("a battle left alone is lost, its results show, and its score waits while the server is away", async () => {
+    await fetch(site.url + "/.serve/offline", {method: "POST"});
     await page.waitForFunction(() => window.zelvoriaProbe("layer").fields.resultFrame === true,
                                {timeout: 120000, polling: 250});
     const fields = (await h.probe(page, "layer")).fields;
@@ -101,45 +103,31 @@ test("a battle in the page", async (t) => {
     assert.ok(finalScore > 0);
     await h.frames(page, 60);
     await page.screenshot({path: require("node:path").join(require("node:os").tmpdir(), "zelvoria-results.png")});
+    const outbox = JSON.parse(await page.evaluate(() => localStorage.getItem("zelvoria.ranking.outbox")));
+    assert.strictEqual(outbox.length, 1);
+    assert.strictEqual(outbox[0].score, finalScore);
+    assert.ok(outbox[0].replay.length > 100 && outbox[0].replay.includes("scene battle 0 "), outbox[0].replay.slice(0, 200));
   });
 
-  await t.test("the score reaches the board under the browser's player id", async () => {
+  await t.test("at the next start the waiting score reaches the board, verified, under the browser's player id", async () => {
+    await fetch(site.url + "/.serve/online", {method: "POST"});
     const player = await page.evaluate(() => localStorage.getItem("zelvoria.ranking.player"));
     assert.match(player || "", /^[0-9a-f]{32}$/);
-    // The board's page draws from its JSON; the entry is looked for there.
+    await page.reload();
+    await h.waitForLayer(page, "Splash", 30000);
+    // The board plays the battle's replay again before it keeps the score.
     let entries = [];
-    for (let tries = 0; tries < 50 && !entries.some((e) => e.score === finalScore); ++tries) {
+    for (let tries = 0; tries < 100 && !entries.some((e) => e.score === finalScore); ++tries) {
       await new Promise((resolve) => setTimeout(resolve, 200));
       entries = (await (await fetch(site.url + "/ranking?chara=0")).json()).entries;
     }
-    assert.ok(entries.some((e) => e.score === finalScore && e.name === "player"),
-              "the board holds " + JSON.stringify(entries) + ", not " + finalScore);
+    assert.ok(entries.some((e) => e.score === finalScore && e.name === "player" && e.replay && e.verified),
+              "the board holds " + JSON.stringify(entries) + ", not " + finalScore + " verified");
     assert.strictEqual((await fetch(site.url + "/ranking.html")).status, 200);
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem("zelvoria.ranking.outbox")), "[]");
-  });
-
-  await t.test("a score the server cannot take waits in the browser and goes with the next", async () => {
-    await fetch(site.url + "/.serve/offline", {method: "POST"});
-    await page.evaluate(() => window.Module.zelvoria.ranking.submit(0, 778));
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("zelvoria.ranking.outbox"))),
-                           [{chara: 0, score: 778}]);
-    await fetch(site.url + "/.serve/online", {method: "POST"});
-    await page.evaluate(() => window.Module.zelvoria.ranking.submit(0, 777));
-    // The board keeps a player's best: 778 there means the score that waited was delivered.
-    let entries = [];
-    for (let tries = 0; tries < 50 && !entries.some((e) => e.score === 778); ++tries) {
-      await new Promise((resolve) => setTimeout(resolve, 200));
-      entries = (await (await fetch(site.url + "/ranking?chara=0")).json()).entries;
-    }
-    assert.ok(entries.some((e) => e.score === 778), JSON.stringify(entries));
-    await page.waitForFunction(() => localStorage.getItem("zelvoria.ranking.outbox") === "[]", {timeout: 5000});
+    await page.waitForFunction(() => localStorage.getItem("zelvoria.ranking.outbox") === "[]", {timeout: 10000});
   });
 
   await t.test("a reload keeps the save", async () => {
-    await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
-    await page.reload();
-    await h.waitForLayer(page, "Splash", 30000);
     await h.frames(page, 10);
     assert.strictEqual((await h.probe(page, "setting playCount_01")).value, 1);
     assert.strictEqual((await h.probe(page, "setting tutorialFlag")).value, true);
