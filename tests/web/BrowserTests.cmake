@@ -15,7 +15,7 @@ file(GLOB browser_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.test.js)
 foreach(file IN LISTS browser_tests)
   get_filename_component(name ${file} NAME)
   string(REPLACE ".test.js" "" name ${name})
-  add_test(NAME web_${name} COMMAND ${ZELVORIA_NODE} --test --test-reporter=spec ${file}
+  add_test(NAME web_${name} COMMAND ${ZELVORIA_NODE} --test --test-reporter=tap ${file}
            WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
   set_tests_properties(web_${name} PROPERTIES LABELS browser TIMEOUT 900 ENVIRONMENT
                        "ZELVORIA_WEB_DIR=${ZELVORIA_WEB_DIR};ZELVORIA_NATIVE_DIR=${ZELVORIA_NATIVE_DIR}")
