@@ -2,8 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include <charconv>
 #include <cstdlib>
+
+#include "engine/backend/web/StoredEntries.h"
 
 // The stored text (malloc'd, the caller frees it), or null when there is none; *blocked is set
 // when the browser refuses the page its storage.
@@ -35,30 +36,6 @@ EM_JS(int, zelvoria_storage_write, (const char* key, const char* text), {
 
 namespace engine {
 
-namespace {
-
-char typeLetter(SettingsStore::Type type) {
-    return type == SettingsStore::Type::Bool ? 'b' : type == SettingsStore::Type::Int ? 'i' : 's';
-}
-
-// One "<length>:<bytes>" field at `pos`; false when the text does not hold one.
-bool field(const std::string& text, size_t& pos, std::string& out) {
-    const size_t colon = text.find(':', pos);
-    if (colon == std::string::npos || colon == pos || colon - pos > 9) {
-        return false;
-    }
-    size_t length = 0;
-    const auto [end, ec] = std::from_chars(text.data() + pos, text.data() + colon, length);
-    if (ec != std::errc() || end != text.data() + colon || length > text.size() - colon - 1) {
-        return false;
-    }
-    out = text.substr(colon + 1, length);
-    pos = colon + 1 + length;
-    return true;
-}
-
-}  // namespace
-
 BrowserStore::BrowserStore(std::string storageKey) : storageKey_(std::move(storageKey)) {
     int blocked = 0;
     char* stored = zelvoria_storage_read(storageKey_.c_str(), &blocked);
@@ -67,7 +44,7 @@ BrowserStore::BrowserStore(std::string storageKey) : storageKey_(std::move(stora
         return;
     }
     std::vector<Entry> entries;
-    if (decode(stored, entries)) {
+    if (StoredEntries::decode(stored, entries)) {
         for (const Entry& entry : entries) {
             if (entry.type == Type::Bool) {
                 values_.setBool(entry.key, entry.value == "true");
@@ -81,40 +58,6 @@ BrowserStore::BrowserStore(std::string storageKey) : storageKey_(std::move(stora
         readCleanly_ = false;
     }
     std::free(stored);
-}
-
-std::string BrowserStore::encode(const std::vector<Entry>& entries) {
-    std::string text;
-    for (const Entry& entry : entries) {
-        text += typeLetter(entry.type);
-        text += std::to_string(entry.key.size()) + ":" + entry.key;
-        text += std::to_string(entry.value.size()) + ":" + entry.value;
-    }
-    return text;
-}
-
-bool BrowserStore::decode(const std::string& text, std::vector<Entry>& out) {
-    std::vector<Entry> entries;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        Entry entry;
-        const char letter = text[pos++];
-        if (letter == 'b') {
-            entry.type = Type::Bool;
-        } else if (letter == 'i') {
-            entry.type = Type::Int;
-        } else if (letter == 's') {
-            entry.type = Type::String;
-        } else {
-            return false;
-        }
-        if (!field(text, pos, entry.key) || !field(text, pos, entry.value) || entry.key.empty()) {
-            return false;
-        }
-        entries.push_back(std::move(entry));
-    }
-    out = std::move(entries);
-    return true;
 }
 
 bool BrowserStore::getBool(const std::string& key, bool defaultValue) const {
@@ -145,7 +88,7 @@ bool BrowserStore::flush() {
     if (!kept_) {
         return false;
     }
-    return zelvoria_storage_write(storageKey_.c_str(), encode(values_.entries()).c_str()) == 1;
+    return zelvoria_storage_write(storageKey_.c_str(), StoredEntries::encode(values_.entries()).c_str()) == 1;
 }
 
 std::vector<SettingsStore::Entry> BrowserStore::entries() const {

@@ -31,12 +31,6 @@ public:
     bool flush() override;
     std::vector<Entry> entries() const override;
 
-    // The stored form: one record per entry, "<type letter><key length>:<key><value length>:<value>",
-    // lengths in bytes. Public for the tests.
-    static std::string encode(const std::vector<Entry>& entries);
-    // False (and `out` untouched) for text that is not such records.
-    static bool decode(const std::string& text, std::vector<Entry>& out);
-
 private:
     std::string storageKey_;
     MemoryStore values_;

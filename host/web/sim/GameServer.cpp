@@ -55,7 +55,7 @@ std::string GameServer::tokyoDay(int64_t seconds) {
     const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
     const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
     const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[32];
+    char text[64];  // room for any year a 64-bit count of seconds reaches
     std::snprintf(text, sizeof text, "%04lld%02lld%02lld", static_cast<long long>(year),
                   static_cast<long long>(month), static_cast<long long>(day));
     return text;
