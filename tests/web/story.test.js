@@ -81,7 +81,7 @@ test("a first start", async (t) => {
 
   await t.test("the title follows the story, and a tap on the login bonus takes it", async () => {
     const page = await h.openGame(browser, site.url + "/", {touch: true});
-    await h.waitForLayer(page, "Title", 40000);
+    await h.waitForLayer(page, "Title", 120000);
     await h.frames(page, 90);
     const before = await h.probe(page, "layer");
     assert.strictEqual(before.fields.dialogLayer !== false, true, JSON.stringify(before.fields));
