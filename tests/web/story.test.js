@@ -12,11 +12,11 @@ const os = require("node:os");
 const path = require("node:path");
 const h = require("./harness.js");
 
-// The runner's picture of frame `frame` of a first start on a 640 x 1280 device.
-function runnerShot(frame, folder) {
+// The runner's picture of frame `frame` of a first start on a 640 x `high` device.
+function runnerShot(frame, high, folder) {
   const file = path.join(folder, "runner.png");
   execFileSync(path.join(h.nativeDir, "host", "sim", "zelvoria-sim"), ["--quiet", "-"],
-               {input: "window 640 1280\nlaunch\nframes " + frame + "\nshot " + file + "\n"});
+               {input: "window 640 " + high + "\nlaunch\nframes " + frame + "\nshot " + file + "\n"});
   return file;
 }
 
@@ -62,15 +62,18 @@ test("a first start", async (t) => {
     fs.rmSync(folder, {recursive: true, force: true});
   });
 
-  // Picture 1 has faded in and holds; picture 2 is on its way in at 7 s.
-  for (const frame of [240, 420]) {
-    await t.test("the story at frame " + frame + " looks as the runner draws it", async () => {
-      runnerShot(frame, folder);
-      fs.renameSync(path.join(folder, "runner.png"), path.join(folder, "story-" + frame + ".png"));
-      const page = await h.openGame(browser, site.url + "/?hold-at=" + frame);
+  // Picture 1 has faded in and holds; picture 2 is on its way in at 7 s. A 640 x 960 screen lays
+  // the story out on its own frame, as the runner's `window 640 960` does.
+  for (const [frame, high] of [[240, 1280], [420, 1280], [240, 960]]) {
+    await t.test("the story at frame " + frame + " on 640 x " + high + " looks as the runner draws it", async (shot) => {
+      const name = "story-" + frame + "-" + high + ".png";
+      runnerShot(frame, high, folder);
+      fs.renameSync(path.join(folder, "runner.png"), path.join(folder, name));
+      const page = await h.openGame(browser, site.url + "/?hold-at=" + frame, {high});
       await page.waitForFunction(() => document.documentElement.dataset.held !== undefined, {timeout: 60000});
-      const difference = await compareCanvas(page, site.url + "/shots/story-" + frame + ".png", 48);
-      assert.deepStrictEqual(difference.size, [640, 1280]);
+      const difference = await compareCanvas(page, site.url + "/shots/" + name, 48);
+      assert.deepStrictEqual(difference.size, [640, high]);
+      shot.diagnostic("mean difference " + difference.mean.toFixed(3) + ", far off " + difference.far.toFixed(5));
       // Both scale the same pictures with the same filter; the GPU's and SDL's rounding differ by
       // a step here and there, never by a missing or misplaced picture.
       assert.ok(difference.mean < 2.5, "mean difference " + difference.mean);
