@@ -3,7 +3,7 @@
 # scripts/play; installs only what is missing, so a machine that has them all is left alone.
 ZELVORIA_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev libpng-dev libjpeg62-turbo-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libhowardhinnant-date-dev libpqxx-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev
   default-jdk-headless

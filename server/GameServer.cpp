@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -31,25 +30,18 @@ HttpResponse text(int status, std::string body) {
 }
 
 HttpResponse notAllowed(const char* allow) {
-    HttpResponse response = text(405, "method not allowed\n");
+    HttpResponse response = HttpResponse::refusal(405, std::string("this path answers only ") + allow);
     response.headers.emplace_back("Allow", allow);
-    return response;
-}
-
-HttpResponse json(int status, const nlohmann::json& value) {
-    HttpResponse response = text(status, value.dump());
-    response.contentType = "application/json";
     return response;
 }
 
 // The board's refusal of a replay, in its field-error form.
 HttpResponse replayRefused(const std::string& why) {
-    return json(422, {{"error", why}, {"field", "replay"}});
+    return HttpResponse::refusal(422, why, "replay");
 }
 
 HttpResponse busy() {
-    HttpResponse busy = text(503, "{\"error\": \"too many submissions at once; try again\"}");
-    busy.contentType = "application/json";
+    HttpResponse busy = HttpResponse::refusal(503, "too many submissions at once; try again");
     busy.headers.emplace_back("Retry-After", "1");
     return busy;
 }
@@ -281,7 +273,7 @@ HttpResponse GameServer::route(const HttpRequest& request) {
             return std::move(*file);
         }
     }
-    return text(404, "not found\n");
+    return HttpResponse::refusal(404, "no such path");
 }
 
 HttpResponse GameServer::submitLater(const HttpRequest& request) {
@@ -308,7 +300,7 @@ HttpResponse GameServer::submitLater(const HttpRequest& request) {
             return replayRefused(why);
         }
         if (submission.combo < 0) {
-            return json(400, {{"error", "combo must be given with a replay"}, {"field", "combo"}});
+            return HttpResponse::refusal(400, "combo must be given with a replay", "combo");
         }
         if (start.chara != submission.chara) {
             return replayRefused("the replay is a battle of heroine " + std::to_string(start.chara));
@@ -376,7 +368,7 @@ void GameServer::verified(PendingSubmission& pending, const ReplayRules::Start& 
     std::string error;
     // Kept before the score is written: an answered submission always has its replay.
     if (!ranking_->replays()->put(record, &error)) {
-        answer(pending.ticket, json(503, {{"error", "the replay could not be kept; try again later"}}));
+        answer(pending.ticket, HttpResponse::refusal(503, "the replay could not be kept; try again later"));
         return;
     }
     submission.replayId = record.id;

@@ -43,6 +43,24 @@ std::string peerText(const sockaddr_storage& address) {
     return text;
 }
 
+// The refusal of a request the parser could not read, by the status it gave.
+HttpResponse unreadable(int status, const HttpEventServer::Limits& limits) {
+    switch (status) {
+        case 411:
+            return HttpResponse::refusal(status, "a body is read only with a Content-Length");
+        case 413:
+            return HttpResponse::refusal(
+                status, "the body must be at most " + std::to_string(limits.maxBodyBytes) + " bytes", "body");
+        case 431:
+            return HttpResponse::refusal(
+                status, "the request head must be at most " + std::to_string(limits.maxHeadBytes) + " bytes");
+        case 505:
+            return HttpResponse::refusal(status, "only HTTP/1.1 and HTTP/1.0 are served");
+        default:
+            return HttpResponse::refusal(400, "the request could not be read");
+    }
+}
+
 }  // namespace
 
 HttpEventLoop::HttpEventLoop(const HttpEventServer::Handler& handler, const HttpEventServer::Limits& limits,
@@ -260,9 +278,16 @@ void HttpEventLoop::readFrom(Connection& c) {
         return;
     }
     if (peerClosed) {
-        // A client that closed its side has no use for answers still to come.
-        close(c);
-        return;
+        // A client may send its requests and shut its side at once (a half-close): what it sent
+        // before its end is still answered, and the connection closes after the last answer.
+        // A request held for silence is the exception: its client cannot be told from one that
+        // went away, and silence holds until that client gives up.
+        if (c.phase == Phase::Held && !c.deferred) {
+            close(c);
+            return;
+        }
+        c.peerClosed = true;
+        setEvents(c);  // the end is heard once; from now on only the answers' writing counts
     }
     if (c.phase == Phase::Idle && !c.in.empty()) {
         c.phase = Phase::Reading;
@@ -284,10 +309,7 @@ void HttpEventLoop::process(Connection& c) {
             break;
         }
         if (result == HttpRequestParser::Result::Bad) {
-            HttpResponse error;
-            error.status = status;
-            error.body = std::string(HttpResponseWriter::reason(status)) + "\n";
-            HttpResponseWriter::append(error, false, true, &c.out);
+            HttpResponseWriter::append(unreadable(status, limits), false, true, &c.out);
             c.closeAfterWrite = true;
             c.in.clear();
             break;
@@ -301,6 +323,11 @@ void HttpEventLoop::process(Connection& c) {
             c.phase = Phase::Reading;
             c.deadline = nowMs() + limits.requestMs;
         }
+    }
+    if (c.peerClosed && c.phase != Phase::Held && c.phase != Phase::Closing) {
+        // Every whole request is answered; what is left is one the client never finished.
+        c.in.clear();
+        c.closeAfterWrite = true;
     }
     if (c.phase != Phase::Held && c.phase != Phase::Closing && c.in.empty()) {
         if (c.phase == Phase::Reading) {
@@ -355,6 +382,12 @@ bool HttpEventLoop::flush(Connection& c) {
     }
     c.out.clear();
     c.outSent = 0;
+    if (c.closeAfterWrite && c.peerClosed) {
+        // The client's end came already and everything before it was read: nothing unread can
+        // reset the connection under the answer.
+        close(c);
+        return false;
+    }
     if (c.closeAfterWrite) {
         // Half-close and wait for the client's end: closing with its bytes unread would reset
         // the connection and could destroy the answer before the client read it.
@@ -382,7 +415,13 @@ void HttpEventLoop::setEvents(Connection& c) {
     epoll_event event{};
     // While answers wait to drain, reading pauses: a client that sends without reading is
     // held back by its own socket buffers.
-    event.events = EPOLLRDHUP | (c.writing ? EPOLLOUT : EPOLLIN);
+    // Once the client's end has come there is nothing left to read, and a level-triggered end
+    // would wake the loop forever.
+    if (c.peerClosed) {
+        event.events = c.writing ? static_cast<uint32_t>(EPOLLOUT) : 0u;
+    } else {
+        event.events = EPOLLRDHUP | (c.writing ? EPOLLOUT : EPOLLIN);
+    }
     event.data.fd = c.fd;
     epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &event);
 }
@@ -454,9 +493,9 @@ void HttpEventLoop::sweep(int64_t now) {
         Connection& c = *found->second;
         if ((c.phase == Phase::Reading || c.deferred) && !c.writing) {
             // A request that took too long hears why, as far as its socket takes it.
-            HttpResponse timeout;
-            timeout.status = c.deferred ? 503 : 408;
-            timeout.body = c.deferred ? "the answer took too long\n" : "request took too long\n";
+            const HttpResponse timeout =
+                c.deferred ? HttpResponse::refusal(503, "the answer took too long; try again")
+                           : HttpResponse::refusal(408, "the request took too long");
             std::string text;
             HttpResponseWriter::append(timeout, false, true, &text);
             [[maybe_unused]] ssize_t ignored = ::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL);
@@ -473,9 +512,7 @@ void HttpEventLoop::close(Connection& c) {
 }
 
 void HttpEventLoop::shutDown() {
-    HttpResponse going;
-    going.status = 503;
-    going.body = "the server is stopping\n";
+    const HttpResponse going = HttpResponse::refusal(503, "the server is stopping; try again");
     std::string text;
     HttpResponseWriter::append(going, false, true, &text);
     for (auto& [fd, connection] : connections_) {

@@ -60,6 +60,7 @@ private:
         int64_t writeDeadline = 0;  // ms: while an answer waits to drain
         bool writing = false;       // EPOLLOUT is asked for
         bool closeAfterWrite = false;
+        bool peerClosed = false;  // the client has shut its side; answers still go out
         uint64_t serial = 0;
         HttpRequest held;
         bool heldHead = false;

@@ -24,21 +24,41 @@ std::string trim(const std::string& text) {
 HttpRequestParser::Result HttpRequestParser::parse(const std::string& in, const Limits& limits,
                                                    HttpRequest* request, bool* keepAlive, size_t* used,
                                                    int* status) {
-    const size_t headEnd = in.find("\r\n\r\n");
-    if (headEnd == std::string::npos) {
-        if (in.size() > limits.maxHeadBytes) {
-            *status = 431;
-            return Result::Bad;
+    // Lines end in CRLF or, as HTTP/1.1 lets a server accept, in a bare LF: a client that sends
+    // those is answered rather than left waiting for a blank line it believes it sent. A CR
+    // anywhere else is refused, since a reader that split lines at it would see other headers.
+    size_t headEnd = std::string::npos;  // where the blank line starts
+    size_t bodyStart = 0;
+    for (size_t start = 0;;) {
+        const size_t newline = in.find('\n', start);
+        if (newline == std::string::npos || newline > limits.maxHeadBytes) {
+            if (in.size() > limits.maxHeadBytes) {
+                *status = 431;
+                return Result::Bad;
+            }
+            return Result::NeedMore;
         }
-        return Result::NeedMore;
-    }
-    if (headEnd > limits.maxHeadBytes) {
-        *status = 431;
-        return Result::Bad;
+        if (newline == start || (newline == start + 1 && in[start] == '\r')) {
+            headEnd = start;
+            bodyStart = newline + 1;
+            break;
+        }
+        start = newline + 1;
     }
     *status = 400;
-    const size_t lineEnd = in.find("\r\n");
-    const std::string line = in.substr(0, lineEnd);
+    size_t pos = 0;
+    // The next line of the head from *pos, without its ending; *pos moves past the ending.
+    const auto nextLine = [&in](size_t* from) {
+        const size_t newline = in.find('\n', *from);
+        const size_t end = newline > *from && in[newline - 1] == '\r' ? newline - 1 : newline;
+        std::string line = in.substr(*from, end - *from);
+        *from = newline + 1;
+        return line;
+    };
+    const std::string line = nextLine(&pos);
+    if (line.find('\r') != std::string::npos) {
+        return Result::Bad;
+    }
     const size_t space1 = line.find(' ');
     const size_t space2 = space1 == std::string::npos ? space1 : line.find(' ', space1 + 1);
     if (space1 == 0 || space2 == std::string::npos || line.find(' ', space2 + 1) != std::string::npos) {
@@ -59,14 +79,12 @@ HttpRequestParser::Result HttpRequestParser::parse(const std::string& in, const 
     request->query = question == std::string::npos ? std::string() : target.substr(question + 1);
 
     request->headers.clear();
-    size_t pos = lineEnd + 2;
     while (pos < headEnd) {
-        const size_t end = in.find("\r\n", pos);
-        const std::string header = in.substr(pos, end - pos);
-        pos = end + 2;
+        const std::string header = nextLine(&pos);
         const size_t colon = header.find(':');
         // A folded line (leading blank) is obsolete and a common smuggling trick.
-        if (colon == std::string::npos || colon == 0 || header[0] == ' ' || header[0] == '\t') {
+        if (colon == std::string::npos || colon == 0 || header[0] == ' ' || header[0] == '\t' ||
+            header.find('\r') != std::string::npos) {
             return Result::Bad;
         }
         request->headers.emplace_back(lower(header.substr(0, colon)), trim(header.substr(colon + 1)));
@@ -101,7 +119,6 @@ HttpRequestParser::Result HttpRequestParser::parse(const std::string& in, const 
         *status = 413;
         return Result::Bad;
     }
-    const size_t bodyStart = headEnd + 4;
     if (in.size() - bodyStart < length) {
         return Result::NeedMore;
     }

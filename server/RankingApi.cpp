@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -29,7 +30,7 @@ HttpResponse json(int status, const nlohmann::json& value) {
 }
 
 HttpResponse fieldError(const std::string& field, const std::string& why) {
-    return json(400, {{"error", why}, {"field", field}});
+    return HttpResponse::refusal(400, why, field);
 }
 
 std::string isoDate(int64_t unixSeconds) {
@@ -39,6 +40,122 @@ std::string isoDate(int64_t unixSeconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
+}
+
+// Characters that show nothing: Unicode's white space, its default-ignorable code points (the
+// zero-width joiners and spaces, direction marks, variation selectors, fillers, tags) and the
+// blank braille pattern, which is how blank names are usually typed.
+bool blank(uint32_t c) {
+    struct Range {
+        uint32_t first;
+        uint32_t last;
+    };
+    static constexpr Range kBlank[] = {
+        {0x0009, 0x000D}, {0x0020, 0x0020},   {0x0085, 0x0085},   {0x00A0, 0x00A0},   {0x00AD, 0x00AD},
+        {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},   {0x2800, 0x2800},
+        {0x3000, 0x3000}, {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const Range& range : kBlank) {
+        if (c >= range.first && c <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when some character of the UTF-8 text `name` shows.
+bool anyVisible(const std::string& name) {
+    for (size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length && i + k < name.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        }
+        if (!blank(c)) {
+            return true;
+        }
+        i += length;
+    }
+    return false;
+}
+
+// Keys the JSON text writes, at every depth: in valid JSON each colon outside a string ends one.
+size_t keysWritten(const std::string& text) {
+    size_t keys = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (inString) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '"') {
+                inString = false;
+            }
+        } else if (text[i] == '"') {
+            inString = true;
+        } else if (text[i] == ':') {
+            ++keys;
+        }
+    }
+    return keys;
+}
+
+// Keys the parsed value holds, at every depth.
+size_t keysHeld(const nlohmann::json& value) {
+    size_t keys = value.is_object() ? value.size() : 0;
+    if (value.is_structured()) {
+        for (const nlohmann::json& inner : value) {
+            keys += keysHeld(inner);
+        }
+    }
+    return keys;
+}
+
+// The top-level field of the text in which a key is given twice (the key itself at the top), or
+// empty. Slower than a plain reading, so only asked when the counts above disagree.
+std::string duplicatedField(const std::string& text) {
+    std::vector<std::vector<std::string>> open;  // the keys of each object open, arrays as none
+    std::string topField;
+    std::string duplicated;
+    const auto watch = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start || event == Event::array_start) {
+            open.emplace_back();
+        } else if ((event == Event::object_end || event == Event::array_end) && !open.empty()) {
+            open.pop_back();
+        } else if (event == Event::key && !open.empty()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (depth == 1) {
+                topField = key;
+            }
+            std::vector<std::string>& seen = open.back();
+            if (duplicated.empty() && std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                duplicated = topField;
+            }
+            seen.push_back(key);
+        }
+        return true;
+    };
+    [[maybe_unused]] const nlohmann::json value = nlohmann::json::parse(text, watch, false);
+    return duplicated;
+}
+
+// The body as JSON, discarded when malformed. The JSON reader keeps the last of a key given
+// twice, so that {"score":1,"score":999999} would be read as whatever a client hid behind what
+// it showed: the first key seen twice anywhere is named in *duplicated (the top-level field that
+// holds it, when it is nested deeper). A key given twice is the only way the text can write more
+// keys than the value holds.
+nlohmann::json parseWithoutDuplicates(const std::string& text, std::string* duplicated) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_discarded() && keysWritten(text) != keysHeld(value)) {
+        *duplicated = duplicatedField(text);
+        if (duplicated->empty()) {
+            *duplicated = "body";  // a key of no name given twice: no field to name
+        }
+    }
+    return value;
 }
 
 // The name's fault, or empty when it may stand on the board. The JSON reader has already refused
@@ -62,6 +179,9 @@ std::string nameFault(const std::string& name) {
     }
     if (characters > RankingApi::kMaxNameCharacters) {
         return "name must be at most 16 characters";
+    }
+    if (!anyVisible(name)) {
+        return "name must show at least one character, not only blanks";
     }
     return {};
 }
@@ -189,16 +309,20 @@ std::optional<HttpResponse> RankingApi::check(const HttpRequest& request, int64_
     // Every attempt counts, so that a client cannot probe the checks at full speed either.
     if (!limiter_.allow(request.peer, steadyMs())) {
         HttpResponse limited =
-            json(429, {{"error", "too many submissions from this address; wait a minute"}});
+            HttpResponse::refusal(429, "too many submissions from this address; wait a minute");
         limited.headers.emplace_back("Retry-After", "60");
         return limited;
     }
     if (request.body.size() > kMaxBodyBytes) {
         return fieldError("body", "the body must be at most " + std::to_string(kMaxBodyBytes) + " bytes");
     }
-    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    std::string duplicated;
+    const nlohmann::json body = parseWithoutDuplicates(request.body, &duplicated);
     if (body.is_discarded() || !body.is_object()) {
         return fieldError("body", "the body must be a JSON object");
+    }
+    if (!duplicated.empty()) {
+        return fieldError(duplicated, "each field may be given once");
     }
     RankingSubmission submission;
     const auto player = body.find("player");
@@ -269,7 +393,7 @@ std::vector<HttpResponse> RankingApi::store(const std::vector<RankingSubmission>
     answers.reserve(submissions.size());
     for (size_t i = 0; i < submissions.size(); ++i) {
         if (!committed || !outcomes[i].stored) {
-            answers.push_back(json(503, {{"error", "the board could not be written; try again later"}}));
+            answers.push_back(HttpResponse::refusal(503, "the board could not be written; try again later"));
             continue;
         }
         // Written out by hand, as the JSON library would (keys in order, no spaces): this runs on
@@ -311,7 +435,7 @@ HttpResponse RankingApi::board(const HttpRequest& request) {
     std::vector<RankingEntry> entries;
     std::string error;
     if (!store_->top(chara, limit, &entries, &error)) {
-        return json(503, {{"error", "the board could not be read; try again later"}});
+        return HttpResponse::refusal(503, "the board could not be read; try again later");
     }
     response = json(200, {{"chara", chara}, {"entries", entriesJson(entries, linksFor(chara, entries))}});
     remember(key, generation, response);
@@ -406,15 +530,15 @@ std::map<std::string, ReplayRecord> RankingApi::linksFor(int chara,
 
 HttpResponse RankingApi::replay(const std::string& id) {
     if (!replays_ || !ReplayStore::validId(id)) {
-        return json(404, {{"error", "no such replay"}});
+        return HttpResponse::refusal(404, "no such replay");
     }
     ReplayRecord record;
     std::string error;
     if (!replays_->get(id, &record, &error)) {
         if (!error.empty()) {
-            return json(503, {{"error", "the replay could not be read; try again later"}});
+            return HttpResponse::refusal(503, "the replay could not be read; try again later");
         }
-        return json(404, {{"error", "no such replay"}});
+        return HttpResponse::refusal(404, "no such replay");
     }
     HttpResponse response;
     response.contentType = "text/plain; charset=utf-8";

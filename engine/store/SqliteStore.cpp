@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <iostream>
 #include <limits>
 #include <set>
 
@@ -131,6 +135,21 @@ std::string moveAside(const std::string& path) {
     return backup;
 }
 
+// Why an open store cannot be written, or empty. SQLite opens a file it may not write read-only
+// without a word, and a folder that takes no new file leaves no room for the journal that every
+// commit writes beside the store: either way only a later write would fail.
+std::string readOnlyReason(sqlite3* db, const std::string& path) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return "it is read-only";
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return "its folder " + folder + " takes no new file (" + std::strerror(errno) + ")";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
@@ -164,6 +183,17 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         db = nullptr;
         health = Health::Unreadable;
         why = "it could not be set up for writing";
+    }
+    if (health == Health::Ok) {
+        const std::string reason = readOnlyReason(store->db_, path);
+        if (!reason.empty()) {
+            // What was saved still reads; what this session writes is kept in memory and every
+            // flush fails, so the host says so at the end too.
+            report.ok = false;
+            const std::string note = "The settings file " + path + " cannot be written (" + reason +
+                                     "). The saved game is read, but nothing of this session will be kept.";
+            report.message = report.message.empty() ? note : report.message + " " + note;
+        }
     }
     if (health != Health::Ok) {
         // The file is left untouched; this run keeps its settings in memory only.
@@ -245,19 +275,36 @@ bool parseType(const unsigned char* text, SettingsStore::Type& type) {
     return false;
 }
 
-// The value column as our text form; false for a row we did not write (wrong storage class).
-bool columnValue(sqlite3_stmt* stmt, int column, SettingsStore::Type type, std::string& value) {
+const char* storageName(int storage) {
+    switch (storage) {
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real number";
+        case SQLITE_TEXT:
+            return "a text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "nothing (NULL)";
+    }
+}
+
+// The value column as our text form; false for a row we did not write (wrong storage class, or
+// an integer beyond an int), with what it holds instead in *wrong.
+bool columnValue(sqlite3_stmt* stmt, int column, SettingsStore::Type type, std::string& value,
+                 std::string* wrong) {
     const int storage = sqlite3_column_type(stmt, column);
+    const int wanted = type == SettingsStore::Type::String ? SQLITE_TEXT : SQLITE_INTEGER;
+    if (storage != wanted) {
+        *wrong = std::string(storageName(storage)) + " where " +
+                 (wanted == SQLITE_TEXT ? "a text" : "an integer") + " belongs";
+        return false;
+    }
     if (type == SettingsStore::Type::String) {
-        if (storage != SQLITE_TEXT) {
-            return false;
-        }
         const unsigned char* text = sqlite3_column_text(stmt, column);
         value.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, column));
         return true;
-    }
-    if (storage != SQLITE_INTEGER) {
-        return false;
     }
     const sqlite3_int64 number = sqlite3_column_int64(stmt, column);
     if (type == SettingsStore::Type::Bool) {
@@ -265,10 +312,24 @@ bool columnValue(sqlite3_stmt* stmt, int column, SettingsStore::Type type, std::
         return true;
     }
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+        *wrong = std::to_string(number) + ", beyond an int";
         return false;
     }
     value = std::to_string(number);
     return true;
+}
+
+// A row as the game wrote it: its type, and its value in our text form. False for any other row,
+// with what is wrong with it in *wrong.
+bool rowValue(sqlite3_stmt* stmt, int typeColumn, SettingsStore::Type& type, std::string& value,
+              std::string* wrong) {
+    const unsigned char* typeText = sqlite3_column_text(stmt, typeColumn);
+    if (!parseType(typeText, type)) {
+        *wrong = std::string("the unknown type '") +
+                 (typeText ? reinterpret_cast<const char*>(typeText) : "") + "'";
+        return false;
+    }
+    return columnValue(stmt, typeColumn + 1, type, value, wrong);
 }
 
 }  // namespace
@@ -289,11 +350,27 @@ bool SqliteStore::read(const std::string& key, Type type, std::string& value) co
     bool found = false;
     if (sqlite3_step(select_) == SQLITE_ROW) {
         Type stored;
-        found = parseType(sqlite3_column_text(select_, 0), stored) && stored == type &&
-                columnValue(select_, 1, type, value);
+        std::string wrong;
+        std::string text;
+        if (!rowValue(select_, 0, stored, text, &wrong)) {
+            reportUnusable(key, wrong);
+        } else if (stored == type) {
+            // A value read as another type than it was written as is the game's own choice of
+            // default, not a damaged row.
+            value = std::move(text);
+            found = true;
+        }
     }
     sqlite3_reset(select_);
     return found;
+}
+
+void SqliteStore::reportUnusable(const std::string& key, const std::string& wrong) const {
+    if (!reportedRows_.insert(key).second) {
+        return;
+    }
+    std::cerr << "store: " << path_ << ": the saved \"" << key << "\" holds " << wrong
+              << "; it reads as not saved\n";
 }
 
 bool SqliteStore::getBool(const std::string& key, bool defaultValue) const {
@@ -413,9 +490,11 @@ std::vector<SettingsStore::Entry> SqliteStore::entries() const {
             Entry entry;
             const unsigned char* key = sqlite3_column_text(all_, 0);
             entry.key.assign(reinterpret_cast<const char*>(key), sqlite3_column_bytes(all_, 0));
-            if (parseType(sqlite3_column_text(all_, 1), entry.type) &&
-                columnValue(all_, 2, entry.type, entry.value)) {
+            std::string wrong;
+            if (rowValue(all_, 1, entry.type, entry.value, &wrong)) {
                 merged[entry.key] = std::move(entry);
+            } else if (!pending_.count(entry.key)) {
+                reportUnusable(entry.key, wrong);
             }
         }
         sqlite3_reset(all_);

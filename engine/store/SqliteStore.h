@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/store/SettingsStore.h"
@@ -46,6 +47,9 @@ private:
     bool prepare(sqlite3* db);
     void closeDb();
     bool read(const std::string& key, Type type, std::string& value) const;
+    // A row the game did not write this way (another program, a damaged disk) reads as absent;
+    // each such key is said on stderr once.
+    void reportUnusable(const std::string& key, const std::string& wrong) const;
     void write(Entry entry);
     bool store(const Entry& entry);
     bool ensureTransaction();
@@ -62,6 +66,7 @@ private:
     std::map<std::string, Entry> pending_;
     std::string path_;
     OpenReport report_;
+    mutable std::set<std::string> reportedRows_;  // keys already reported by reportUnusable
 };
 
 }  // namespace engine

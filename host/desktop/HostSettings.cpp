@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include "RegularFile.h"
 
 namespace {
 
@@ -22,13 +23,20 @@ std::string trim(const std::string& text) {
 }  // namespace
 
 HostSettings HostSettings::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        return {};
+    // A settings file of a publisher's few keys is a few hundred bytes.
+    constexpr std::size_t kLimit = 1 << 20;
+    std::string text;
+    std::string why;
+    switch (RegularFile::read(path, kLimit, &text, &why)) {
+        case RegularFile::Outcome::Read:
+            return parse(text, path);
+        case RegularFile::Outcome::Missing:
+            return {};
+        case RegularFile::Outcome::Refused:
+            break;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    std::cerr << "zelvoria: " << path << " " << why << "; nothing is configured\n";
+    return {};
 }
 
 HostSettings HostSettings::parse(const std::string& text, const std::string& sourceName) {

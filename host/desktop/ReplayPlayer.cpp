@@ -1,8 +1,9 @@
 #include "ReplayPlayer.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "FrameClock.h"
+#include "RegularFile.h"
 #include "ScriptNumber.h"
 #include "ScriptParser.h"
 #include "ScriptTokenizer.h"
@@ -49,11 +50,21 @@ void settle() {
 }  // namespace
 
 bool ReplayPlayer::load(const std::string& path, ReplayPlayer* player, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = path + ": cannot be read";
-        return false;
+    // An hour in the window records a few megabytes.
+    constexpr std::size_t kLimit = 64 << 20;
+    std::string text;
+    std::string why;
+    switch (RegularFile::read(path, kLimit, &text, &why)) {
+        case RegularFile::Outcome::Read:
+            break;
+        case RegularFile::Outcome::Missing:
+            *error = path + ": no such file";
+            return false;
+        case RegularFile::Outcome::Refused:
+            *error = path + ": " + why;
+            return false;
     }
+    std::istringstream in(text);
     ReplayPlayer result;
     result.path_ = path;
     std::string line;

@@ -34,6 +34,7 @@
 #include "SessionRecorder.h"
 #include "TemporaryFolder.h"
 #include "TerminationSignal.h"
+#include "WindowGoneWatch.h"
 #include "WindowInput.h"
 #include "WindowLifecycle.h"
 #include "app/AppLifecycle.h"
@@ -90,9 +91,10 @@ int play(DesktopOptions options) {
             options.sizeGiven = true;
         }
     }
-    // The player's renderer setting holds for a replay too, which otherwise reads none of them.
-    const engine::SdlRenderer::WindowDrawing drawing =
-        windowDrawing(options, HostSettings::load(options.dataDir + "/settings.ini"));
+    // Read once, so that whatever it warns of is said once. The player's renderer setting holds
+    // for a replay too, which otherwise reads none of them.
+    const HostSettings playerSettings = HostSettings::load(options.dataDir + "/settings.ini");
+    const engine::SdlRenderer::WindowDrawing drawing = windowDrawing(options, playerSettings);
     // A replay leaves the player's files alone: the scores it makes, the ranking board of its
     // embedded server and its analytics go to a folder of its own, removed at the end.
     TemporaryFolder replayFolder;
@@ -117,6 +119,8 @@ int play(DesktopOptions options) {
         SDL_DestroyWindow(window);
         return 1;
     }
+    // After the renderer: a GL renderer may have made the window anew, with another X window.
+    WindowGoneWatch::install(window);
     std::unique_ptr<FrameReport> report;
     if (!options.frameReportFile.empty()) {
         report = FrameReport::create(options.frameReportFile, 1000.0 * kFrameSeconds, &error);
@@ -167,7 +171,7 @@ int play(DesktopOptions options) {
         }
     }
 
-    const HostSettings settings = HostSettings::load(options.dataDir + "/settings.ini");
+    const HostSettings settings = replaying ? HostSettings() : playerSettings;
     std::unique_ptr<GameServer> server;
     setServerBaseUrl(startServer(options, settings, &server));
     if (server && frameClock) {
@@ -275,7 +279,7 @@ int play(DesktopOptions options) {
     bool running = true;
     int exitStatus = 0;
     FramePacer::Clock::time_point slot = FramePacer::Clock::now();  // when this frame was due
-    while (running && !director->isEnded()) {
+    while (running && !director->isEnded() && !WindowGoneWatch::gone()) {
         const FramePacer::Clock::time_point frameStart = FramePacer::Clock::now();
         SDL_Event event;
         if (replaying) {
@@ -437,6 +441,7 @@ int play(DesktopOptions options) {
     sdlServices.reset();
     renderer.reset();
     SDL_DestroyWindow(window);
+    WindowGoneWatch::settle();
     return exitStatus;
 }
 

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "PngFile.h"
+#include "TestAssetFolder.h"
 #include "app/Animation2.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/SpriteAnimation.h"
@@ -286,8 +287,8 @@ TEST_F(AnimationTest, OnlyCharaOneSelectsTheSecondHeroinesArt) {
 }
 
 TEST_F(AnimationTest, BlastFramesFallBackToImageFilesAndSkipTheMissing) {
-    const std::string root = testing::TempDir() + "animation_assets";
-    std::filesystem::create_directories(root);
+    const TestAssetFolder folder("animation-assets");
+    const std::string& root = folder.path();
     writePngHeader(root + "/blast_normal_02.png", 16, 16);
     director->fileSystem().setAssetRoot(root);
     addFrame("blast_normal_01.png");

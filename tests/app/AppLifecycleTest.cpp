@@ -2,6 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "PngFile.h"
+#include "TestAssetFolder.h"
 #include "app/SavedState.h"
 #include "app/TextSize.h"
 #include "engine/assets/Texture.h"
@@ -116,8 +117,8 @@ TEST_F(AppLifecycleTest, ForegroundWithoutRecordedBackgroundCountsTheWholeEpoch)
 }
 
 TEST_F(AppLifecycleTest, NewSurfaceReloadsTexturesWithoutLaunchingAgain) {
-    const std::string root = testing::TempDir() + "lifecycle_assets";
-    std::filesystem::create_directories(root);
+    const TestAssetFolder folder("lifecycle-assets");
+    const std::string& root = folder.path();
     writePngHeader(root + "/picture.png", 4, 4);
 
     rendererNativeInit(640, 1280);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,8 +31,11 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 class SqliteStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zelvoria-sqlite-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name ends in "/N": taken as it is, the folder removed at the end
+        // would be a child of the one made here.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("zelvoria-sqlite-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "settings.db").string();
@@ -251,6 +257,130 @@ TEST_F(SqliteStoreTest, AnUnusablePathKeepsSettingsInMemoryAndSaysSo) {
     EXPECT_FALSE(store->getBool("soundKey", true));
     EXPECT_FALSE(store->flush());
     EXPECT_FALSE(fs::exists(dir_ / "missing-folder"));
+}
+
+}  // namespace
+
+namespace {
+
+// The child's exit statuses in the read-only cases below.
+constexpr int kChildPassed = 0;
+constexpr int kChildFailed = 1;
+constexpr int kChildCannotMount = 77;
+
+// In a child with a mount namespace of its own: a saved store on a file system of its own, which is
+// then made read-only, and the store opened again. The child says by its status whether the open
+// said so, the saved value still read and a flush failed.
+int readOnlyFileSystemChild(const std::string& folder) {
+    const bool root = ::geteuid() == 0;
+    if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", folder.c_str(), "tmpfs", 0, nullptr) != 0) {
+        return kChildCannotMount;
+    }
+    const std::string path = folder + "/settings.db";
+    {
+        auto store = SqliteStore::open(path);
+        store->setInt("marker", 4242);
+        if (!store->openReport().ok || !store->flush()) {
+            return kChildFailed;
+        }
+    }
+    if (::mount("none", folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        return kChildCannotMount;
+    }
+    auto store = SqliteStore::open(path);
+    const auto& report = store->openReport();
+    const bool said = !report.ok && !report.movedAside &&
+                      report.message.find(path + " cannot be written (it is read-only)") != std::string::npos;
+    store->setInt("other", 1);
+    const bool kept = store->getInt("marker", 0) == 4242 && store->getInt("other", 0) == 1;
+    return said && kept && !store->flush() ? kChildPassed : kChildFailed;
+}
+
+// A read-only store once said nothing at open; only a later write failed.
+TEST_F(SqliteStoreTest, AReadOnlyStoreSaysSoAtOpenAndStillReads) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(readOnlyFileSystemChild(dir_.string()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kChildCannotMount) {
+        GTEST_SKIP() << "no mount namespace here for a read-only file system";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), kChildPassed);
+}
+
+// A folder that takes no new file has no room for the journal of a commit. Root writes anywhere,
+// so only another user can see this case.
+TEST_F(SqliteStoreTest, AStoreInAFolderWithoutRoomForItsJournalSaysSoAtOpen) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into any folder";
+    }
+    SqliteStore::open(path_)->setInt("marker", 4242);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    auto store = SqliteStore::open(path_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_FALSE(store->openReport().ok);
+    EXPECT_NE(store->openReport().message.find("takes no new file"), std::string::npos)
+        << store->openReport().message;
+    EXPECT_EQ(store->getInt("marker", 0), 4242);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows that another program or a damaged disk left once read as absent without a word.
+TEST_F(SqliteStoreTest, RowsOfAnUnknownTypeAreReportedOncePerKey) {
+    SqliteStore::open(path_)->setInt("good", 7);
+    const struct {
+        const char* key;
+        const char* type;
+        const char* value;  // an SQL literal
+        const char* said;
+    } rows[] = {
+        {"blobInt", "int", "x'0102'", "holds a blob where an integer belongs"},
+        {"textInt", "int", "'12'", "holds a text where an integer belongs"},
+        {"realBool", "bool", "1.5", "holds a real number where an integer belongs"},
+        {"nullString", "string", "NULL", "holds nothing (NULL) where a text belongs"},
+        {"hugeInt", "int", "9999999999", "holds 9999999999, beyond an int"},
+        {"floatType", "float", "1", "holds the unknown type 'float'"},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    for (const auto& row : rows) {
+        const std::string sql = std::string("INSERT INTO settings VALUES ('") + row.key + "', '" + row.type +
+                                "', " + row.value + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    auto store = SqliteStore::open(path_);
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(store->getInt(row.key, -1), -1) << row.key;
+            EXPECT_EQ(store->getBool(row.key, true), true) << row.key;
+            EXPECT_EQ(store->getString(row.key, "absent"), "absent") << row.key;
+        }
+        EXPECT_EQ(store->entries().size(), 1u);
+        EXPECT_EQ(store->getInt("good", 0), 7);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& row : rows) {
+        const std::string line =
+            "store: " + path_ + ": the saved \"" + row.key + "\" " + row.said + "; it reads as not saved\n";
+        std::size_t count = 0;
+        for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << line << "\nin:\n" << said;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(std::size(rows))) << said;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -27,8 +28,11 @@ void PrintTo(const StoreKind& kind, std::ostream* out) {
 class StoreValues : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zelvoria-store-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name ends in "/N": taken as it is, the folder removed at the end
+        // would be a child of the one made here.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("zelvoria-store-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         store_ = GetParam().make(dir_);

@@ -187,6 +187,33 @@ def unattended(game, work, name, prepare, data_dir, expect):
     check(len(lines) == 1, f"{name}: the store's message went to standard error in one line: {stderr!r}")
 
 
+def window_destroyed(game, work, renderer):
+    """No window manager here: a window closed from outside is destroyed under the game, which
+    then ends as if the player had closed it, never with Xlib's BadWindow."""
+    name = f"window_destroyed_{renderer}"
+    data = os.path.join(work, name)
+    seeded_store(data)
+    game_process = start(game, data, "--renderer", renderer, "--scene", "battle", "0", "9")
+    found = []
+
+    def window_up():
+        done = subprocess.run(["xdotool", "search", "--pid", str(game_process.pid), "--name", "^Zelvoria"],
+                              capture_output=True, text=True)
+        found[:] = done.stdout.split()
+        return bool(found)
+
+    check(wait_for(window_up, 30), f"{name}: the window appeared")
+    time.sleep(1.5)
+    for window in found:
+        subprocess.run(["xdotool", "windowclose", window], capture_output=True)
+    status = finish(game_process, 10)
+    stderr = game_process.stderr.read()
+    check(status == 0, f"{name}: the game ended cleanly (got {status}): {stderr!r}")
+    check("BadWindow" not in stderr, f"{name}: no X error: {stderr!r}")
+    rows = store_rows(data)
+    check(rows is not None and rows.get("marker") == 4242, f"{name}: the store was kept ({rows})")
+
+
 def record_on_a_full_disk(game, work):
     """A recording that cannot be written is said at once and the game ends non-zero: nobody may
     believe a replay exists that does not."""
@@ -222,6 +249,9 @@ def main():
     killed_at_a_box(args.game, args.work, signal.SIGKILL, "box_sigkill")
     signal_during_a_battle(args.game, args.work)
     record_on_a_full_disk(args.game, args.work)
+    if shutil.which("xdotool"):
+        for renderer in ("software", "gpu"):
+            window_destroyed(args.game, args.work, renderer)
 
     def names_both(line, data):
         store = os.path.join(data, "zelvoria.sqlite")

@@ -143,6 +143,22 @@ TEST_P(RankingEndpointTest, BadInputGets400NamingTheFieldAndChangesNothing) {
         {"[1, 2]", "body"},
         {"", "body"},
         {"{\"player\":\"p2\",\"name\":\"\xff\xfe\",\"chara\":0,\"score\":5}", "body"},  // not UTF-8
+        // A key given twice would be read as its last value, whatever a client showed first.
+        {R"({"player":"p2","name":"B","chara":0,"score":1,"score":999999})", "score"},
+        {R"({"player":"p2","player":"p3","name":"B","chara":0,"score":1})", "player"},
+        {R"({"player":"p2","name":"B","name":"C","chara":0,"score":1})", "name"},
+        {R"({"player":"p2","name":"B","chara":0,"chara":1,"score":1})", "chara"},
+        {R"({"player":"p2","name":"B","chara":0,"score":1,"pad":{"a":1,"a":2}})", "pad"},
+        {R"({"player":"p2","name":"B","chara":0,"score":1,"":1,"":2})", "body"},
+        {R"({"player":"p2","name":"B:\"x\":","chara":0,"score":1,"score":2})", "score"},
+        // Names that show nothing: spaces, ideographic and no-break spaces, zero-width
+        // characters, joiners, a direction mark, a variation selector, the blank braille cell.
+        {R"({"player":"p2","name":"   ","chara":0,"score":5})", "name"},
+        {R"({"player":"p2","name":"\u3000\u00a0","chara":0,"score":5})", "name"},
+        {R"({"player":"p2","name":"\u200b\u200c\u200d\u2060\ufeff","chara":0,"score":5})", "name"},
+        {R"({"player":"p2","name":" \u200e\ufe0f \u2800","chara":0,"score":5})", "name"},
+        {R"({"player":"p2","name":"\u3164\u115f\uffa0","chara":0,"score":5})", "name"},
+        {R"({"player":"p2","name":"\udb40\udc20","chara":0,"score":5})", "name"},  // a tag space
     };
     for (const Case& c : cases) {
         const HttpAnswer answer = postText(c.body);
@@ -156,6 +172,8 @@ TEST_P(RankingEndpointTest, BadInputGets400NamingTheFieldAndChangesNothing) {
 
     // Sixteen characters of three bytes each are allowed: the limit counts characters.
     EXPECT_EQ(post(submission("p2", seventeen.substr(0, 16 * 3).c_str(), 0, 5)).status, 200);
+    // Blanks around or inside a name that shows are kept as typed.
+    EXPECT_EQ(postText(R"({"player":"p3","name":" A\u200dB ","chara":0,"score":5})").status, 200);
 
     const std::pair<const char*, const char*> queries[] = {
         {"", "chara"},

@@ -21,13 +21,17 @@ TEST(ReplayVerifierBounds, EveryWorkerComesBackWithAVerdict) {
         const char* script;  // the worker's shell script; nullptr: no worker at all
         bool played;
         const char* error;
+        // Past the CPU bound by far, so that a loaded machine, which gives a spinning worker less
+        // than a core, still meets the CPU bound first; short where the wall bound is the point.
+        int wallMs = 60000;
     };
     const Case cases[] = {
         {"a worker that answers",
          "cat > /dev/null; echo '{\"results\":true,\"score\":7,\"combo\":2,\"chara\":1}'", true, ""},
         {"a replay that spins", "while :; do :; done", true,
          "the replay takes more than 1 seconds of CPU to play"},
-        {"a worker that sleeps past the wall time", "exec sleep 30", false, "the verifier ran out of time"},
+        {"a worker that sleeps past the wall time", "exec sleep 30", false, "the verifier ran out of time",
+         1000},
         {"a worker that crashes", "kill -SEGV $$", true, "the replay could not be played to its end"},
         {"a worker that says nothing sensible", "echo hello", false, "the verifier gave no answer"},
         {"a worker that leaves before reading its replay", "exit 0", false, "the verifier gave no answer"},
@@ -38,7 +42,7 @@ TEST(ReplayVerifierBounds, EveryWorkerComesBackWithAVerdict) {
         ReplayVerifier::Options options;
         options.worker = folder + "/worker" + std::to_string(number++);
         options.cpuSeconds = 1;
-        options.wallMs = 3000;
+        options.wallMs = c.wallMs;
         if (c.script != nullptr) {
             std::ofstream(options.worker) << "#!/bin/sh\n" << c.script << "\n";
             chmod(options.worker.c_str(), 0700);

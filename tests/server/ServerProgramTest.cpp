@@ -60,11 +60,27 @@ public:
     }
 
     bool started() const { return started_; }
-    // The exit status; -1 when it did not exit normally.
-    int wait() {
+    // The exit status; -1 when it did not exit normally, -2 when it still runs after `timeoutMs`
+    // (negative: no limit), so that a program that should have refused to start fails the test
+    // rather than hangs it.
+    int wait(int timeoutMs = -1) {
         int status = 0;
-        if (!started_ || waitpid(pid_, &status, 0) != pid_) {
-            return -1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (!started_) {
+                return -1;
+            }
+            const pid_t done = waitpid(pid_, &status, timeoutMs < 0 ? 0 : WNOHANG);
+            if (done == pid_) {
+                break;
+            }
+            if (done != 0) {
+                return -1;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         started_ = false;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -93,6 +109,8 @@ public:
             kill(pid_, SIGKILL);
             wait();
         }
+        std::filesystem::remove(outPath_);
+        std::filesystem::remove(errPath_);
     }
 
 private:
@@ -123,6 +141,12 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
         {{"--web="}, 2, "--web wants the folder of a browser build"},
         {{"--web", "/nonexistent-folder/web", "--port", "0", "--db", ":memory:"}, 1, "not a folder"},
         {{"--zone", "Mars/Olympus", "--port", "0", "--db", ":memory:"}, 1, "Mars/Olympus"},
+        {{"--zone", "right/Pacific/Honolulu", "--port", "0", "--db", ":memory:"},
+         1,
+         "the time zone \"right/Pacific/Honolulu\" cannot be served"},
+        {{"--zone", "Factory", "--port", "0", "--db", ":memory:"},
+         1,
+         "the time zone \"Factory\" cannot be served"},
         {{"--port", "0", "--db", "/nonexistent-folder/x/ranking.sqlite"},
          1,
          "cannot open the ranking database"},
@@ -131,7 +155,7 @@ TEST(GameServerProgram, HelpAndBadArgumentsAnswerBeforeListening) {
         Program program(c.args);
         ASSERT_TRUE(program.started());
         const std::string& first = c.args.front();
-        EXPECT_EQ(program.wait(), c.status) << first;
+        EXPECT_EQ(program.wait(5000), c.status) << first;
         const std::string text = c.status == 0 ? program.out() : program.err();
         EXPECT_NE(text.find(c.message), std::string::npos) << first << ": " << text;
         if (c.status == 2) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "TimeZone.h"
 
 namespace {
@@ -49,6 +55,83 @@ TEST(TimeZone, RejectsNamesOutsideTheDatabase) {
         EXPECT_FALSE(TimeZone::load(name, &error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
+}
+
+// The four names of the zone folder that the zone library does not list: each is either served
+// as the zone it stands for or refused at start, never answered in UTC.
+TEST(TimeZone, NamesTheLibraryDoesNotListAreServedOrRefused) {
+    const ZoneCase served[] = {
+        // Honolulu at 2026-01-01 12:00 UTC: still the 1st at 02:00; a UTC answer would be the 1st
+        // too, so also at 23:00 UTC, when Honolulu is at 13:00 of the 1st and UTC at the 2nd.
+        {"posix/Pacific/Honolulu", kNewYear2026 + 23 * 3600, -10 * 3600, "20260101"},
+        {"posix/Asia/Tokyo", kNewYear2026 + 15 * 3600, 9 * 3600, "20260102"},
+        {"posix/UTC", kNewYear2026, 0, "20260101"},
+        // A link to New York's zone: New York's summer of 2041.
+        {"posixrules", 2246511600, -4 * 3600, "20410310"},
+    };
+    for (const ZoneCase& c : served) {
+        if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + c.zone)) {
+            continue;  // a system without that folder; nothing to serve
+        }
+        std::string error;
+        const auto zone = TimeZone::load(c.zone, &error);
+        ASSERT_TRUE(zone) << c.zone << ": " << error;
+        EXPECT_EQ(zone->name(), c.zone);
+        EXPECT_EQ(zone->utcOffsetAt(c.utc), c.offset) << c.zone;
+        EXPECT_EQ(zone->dayText(c.utc), c.day) << c.zone;
+    }
+    for (const char* name : {"right/UTC", "right/Pacific/Honolulu", "Factory", "posix/Factory"}) {
+        std::string error;
+        EXPECT_FALSE(TimeZone::load(name, &error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find("cannot be served"), std::string::npos) << error;
+    }
+}
+
+// Whatever zone the start check lets through is then answered as the C library tells that zone's
+// time, in winter, in summer and past the last transition a file lists: no name passes the
+// check that the server would then answer in another zone.
+TEST(TimeZone, EveryNameTheCheckAcceptsIsAnsweredAsTheCLibraryReadsIt) {
+    const std::string folder = "/usr/share/zoneinfo/";
+    std::vector<std::string> names;
+    std::error_code failure;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::follow_directory_symlink, failure);
+         !failure && it != std::filesystem::recursive_directory_iterator(); it.increment(failure)) {
+        if (it.depth() > 3) {
+            it.disable_recursion_pending();
+        } else if (it->is_regular_file()) {
+            names.push_back(it->path().lexically_relative(folder).string());
+        }
+    }
+    ASSERT_GT(names.size(), 400u) << "no zone folder to check";
+
+    const char* saved = std::getenv("TZ");
+    const std::string savedTz = saved != nullptr ? saved : "";
+    const int64_t instants[] = {kNewYear2026, kNewYear2026 + 181 * 86400, 2210198400, 2225836800};
+    size_t accepted = 0;
+    for (const std::string& name : names) {
+        const auto zone = TimeZone::load(name, nullptr);
+        if (!zone) {
+            continue;
+        }
+        ++accepted;
+        setenv("TZ", (":" + name).c_str(), 1);
+        tzset();
+        for (const int64_t utc : instants) {
+            const std::time_t time = static_cast<std::time_t>(utc);
+            std::tm local{};
+            localtime_r(&time, &local);
+            EXPECT_EQ(zone->utcOffsetAt(utc), local.tm_gmtoff) << name << " at " << utc;
+        }
+    }
+    if (saved != nullptr) {
+        setenv("TZ", savedTz.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_GT(accepted, 400u);
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface
     SDL_RendererInfo info{};
     softwareWindow_ = window_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                       (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (softwareWindow_) {
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+        if (SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
+            !SDL_ISPIXELFORMAT_FOURCC(windowFormat)) {
+            opaqueFormat_ = windowFormat;
+        }
+    }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, WindowDrawing drawing,
@@ -260,9 +267,10 @@ void SdlRenderer::begin(Size designSize) {
     // window manager) still gets drawn whole.
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (box.x >= 0.5f || box.y >= 0.5f) {
+    // Cleared at the first draw, unless that draw covers the whole output opaquely itself.
+    clearPending_ = true;
+    barsShown_ = box.x >= 0.5f || box.y >= 0.5f;
+    if (barsShown_) {
         // Sprites that reach past the frame's edge stay out of the bars.
         const SDL_Rect clip{static_cast<int>(box.x + 0.5f), static_cast<int>(box.y + 0.5f),
                             static_cast<int>(box.wide + 0.5f), static_cast<int>(box.high + 0.5f)};
@@ -270,7 +278,17 @@ void SdlRenderer::begin(Size designSize) {
     }
 }
 
+void SdlRenderer::clearIfPending() {
+    if (clearPending_) {
+        clearPending_ = false;
+        // SDL_RenderClear ignores the clip rectangle: the bars are cleared too.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+}
+
 void SdlRenderer::end() {
+    clearIfPending();
     if (window_) {
         SDL_RenderPresent(renderer_);
     } else {
@@ -298,6 +316,7 @@ Image SdlRenderer::readFrame() {
         begin(director->winSize());
         director->drawScene(*this);
     }
+    clearIfPending();
     image.width = pixelsWide();
     image.height = pixelsHigh();
     image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
@@ -328,16 +347,32 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
     return SDL_FPoint{offsetX_ + world.x * scaleX_, outputHigh_ - world.y * scaleY_};
 }
 
-SDL_Texture* SdlRenderer::makeTexture(const Image& image) {
+SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool opaque) {
     if (!image.hasPixels()) {
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             image.width, image.height);
+    // A window's own format without alpha for an opaque picture: SDL's software renderer then
+    // copies it without converting each pixel, and fades it by its fast blend of one alpha for
+    // the whole picture, where a picture with an alpha channel takes SDL's generic per-pixel path
+    // (a full-screen background fading: 7 ms instead of 1).
+    const Uint32 format = opaque && opaqueFormat_ != SDL_PIXELFORMAT_UNKNOWN
+                              ? opaqueFormat_
+                              : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!texture) {
         std::cerr << "renderer: cannot upload a " << image.width << "x" << image.height << " picture ("
                   << SDL_GetError() << ")\n";
         return nullptr;
+    }
+    if (format != SDL_PIXELFORMAT_RGBA32) {
+        std::vector<uint8_t> converted(image.pixels.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                          image.width * 4, format, converted.data(), image.width * 4);
+        SDL_UpdateTexture(texture, nullptr, converted.data(), image.width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return texture;
     }
     const std::vector<uint8_t> pixels = bleedEdges(image);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
@@ -352,8 +387,9 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
         return handle->texture;
     }
     const Image& image = texture.decodedImage();
-    auto* fresh = new TextureHandle{makeTexture(image), id_, alive_};
-    fresh->opaque = fresh->texture && everyTexelOpaque(image);
+    const bool opaque = everyTexelOpaque(image);
+    auto* fresh = new TextureHandle{makeTexture(image, opaque), id_, alive_};
+    fresh->opaque = fresh->texture && opaque;
     if (fresh->texture) {
         // The renderer's copy is the one drawn from now on; a picture from a file can be decoded
         // again should another copy be needed.
@@ -430,6 +466,14 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& worl
         std::fabs((vertices[0].position.y - vertices[2].position.y) - (uv[0].y - uv[2].y)) < 1e-3f &&
         whole(vertices[2].position.x) && whole(vertices[2].position.y);
     useBlendMode(*handle, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // A plain copy over the whole output (a background) replaces every pixel: the clear below it
+    // would be drawn for nothing.
+    if (clearPending_ && plainCopy && !barsShown_ && vertices[2].position.x <= 0.5f &&
+        vertices[2].position.y <= 0.5f && vertices[1].position.x >= static_cast<float>(pixelsWide()) - 0.5f &&
+        vertices[1].position.y >= static_cast<float>(pixelsHigh()) - 0.5f) {
+        clearPending_ = false;
+    }
+    clearIfPending();
     if (upright) {
         const int indices[] = {0, 1, 2, 2, 1, 3};
         SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, indices, 6);
@@ -452,6 +496,7 @@ void SdlRenderer::fillPolygon(const Vec2* vertices, size_t count, const AffineTr
     if (count < 3 || color.a <= 0) {
         return;
     }
+    clearIfPending();
     const SDL_Color fill{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     std::vector<SDL_Vertex>& points = scratchVertices_;
     points.resize(count);
@@ -554,6 +599,7 @@ void SdlRenderer::drawTexturedFan(const Texture* texture, const Vec2* vertices, 
     if (!copy) {
         return;
     }
+    clearIfPending();
     useBlendMode(*static_cast<TextureHandle*>(texture->rendererHandle()), SDL_BLENDMODE_BLEND);
     const float wide = static_cast<float>(texture->pixelsWide());
     const float high = static_cast<float>(texture->pixelsHigh());

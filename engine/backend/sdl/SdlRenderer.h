@@ -73,10 +73,12 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface);
     void begin(Size designSize);
     void end();
+    // The frame's clear, put off until the first draw that needs it.
+    void clearIfPending();
     SDL_FPoint toPixels(Vec2 world) const;
     // The SDL copy of a texture, uploaded on first use and again after its pixels change.
     SDL_Texture* upload(const Texture& texture);
-    SDL_Texture* makeTexture(const Image& image);
+    SDL_Texture* makeTexture(const Image& image, bool opaque);
     // Blends a filled quad (four corners in output pixels, one colour) into the offscreen surface;
     // false when SDL must draw it.
     bool blendFillRect(const SDL_Vertex* corners);
@@ -99,7 +101,12 @@ private:
     float outputHigh_ = 0;  // pixels from the output's top to the frame's bottom, read once per frame
     PictureCodec::Compression pngCompression_ = PictureCodec::Compression::Default;
     bool ownBlendFills_ = true;
+    bool clearPending_ = false;    // the frame is still to be cleared to black
+    bool barsShown_ = false;       // the output is wider or taller than the frame: bars beside it
     bool softwareWindow_ = false;  // a window drawn by SDL's software renderer
+    // The format opaque pictures are uploaded in: the window's own when SDL's software renderer
+    // draws it and it has no alpha; else unknown (RGBA32 like every other picture).
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // Kept from draw to draw so that polygons and fans allocate nothing once they have been seen.
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
