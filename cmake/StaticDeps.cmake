@@ -1,13 +1,10 @@
-# SQLite and pugixml for the engine and the game server. A program whose whole run is often a few
-# milliseconds (the headless runner) sets its property ZELVORIA_STATIC_DEPS to take them from
-# Debian's static archives instead: two shared libraries fewer to open, map and relocate at every
+# SQLite for the engine and the game server. A program whose whole run is often a few
+# milliseconds (the headless runner) sets its property ZELVORIA_STATIC_DEPS to take it from
+# Debian's static archive instead: a shared library fewer to open, map and relocate at every
 # start. Every other program keeps the shared ones. Where an archive is missing, the shared
 # library serves both.
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
-# The atlases' property lists are XML.
-pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 find_library(ZELVORIA_SQLITE3_ARCHIVE NAMES libsqlite3.a HINTS ${SQLITE3_LIBRARY_DIRS})
-find_library(ZELVORIA_PUGIXML_ARCHIVE NAMES libpugixml.a HINTS ${PUGIXML_LIBRARY_DIRS})
 
 function(zelvoria_static_dep name shared archive)
   add_library(${name} INTERFACE)
@@ -22,4 +19,3 @@ function(zelvoria_static_dep name shared archive)
 endfunction()
 
 zelvoria_static_dep(zelvoria_sqlite3 PkgConfig::SQLITE3 "${ZELVORIA_SQLITE3_ARCHIVE}" m ${CMAKE_DL_LIBS})
-zelvoria_static_dep(zelvoria_pugixml PkgConfig::PUGIXML "${ZELVORIA_PUGIXML_ARCHIVE}")

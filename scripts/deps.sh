@@ -5,7 +5,7 @@ ZELVORIA_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev libpng-dev libjpeg62-turbo-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libhowardhinnant-date-dev libpqxx-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev libfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev
   default-jdk-headless
   fonts-ipafont-gothic fonts-dejavu-core libjpeg-turbo-progs
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 gir1.2-freedesktop
@@ -13,6 +13,7 @@ ZELVORIA_PACKAGES=(
   xvfb xauth xfonts-base x11-utils xdotool clang-format valgrind
   clang libclang-rt-dev
   postgresql chromium wrk nginx-light sqlite3
+  emscripten node-acorn fonttools brotli
 )
 
 zelvoria_install_deps() {

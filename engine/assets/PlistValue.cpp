@@ -1,11 +1,12 @@
 #include "engine/assets/PlistValue.h"
 
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
+
+#include "engine/assets/DecimalText.h"
 
 namespace engine {
 
@@ -14,6 +15,9 @@ namespace {
 // Deep enough for any atlas; stops a hostile file from exhausting the stack while the tree is
 // turned into values (the XML reader itself does not recurse).
 constexpr int kMaxDepth = 64;
+// Elements nested deeper than this are refused by the reader itself: its tree is freed
+// recursively, and no property list comes near it.
+constexpr int kMaxElementDepth = 256;
 
 bool isBlank(const char* text) {
     for (; *text; ++text) {
@@ -73,18 +77,254 @@ bool checkEntities(const std::string& xml, std::string& error) {
     return true;
 }
 
+// The XML the atlases use, read without a library: elements with attributes, character data
+// with the five named entities and numeric references, CDATA sections, comments, processing
+// instructions and a DOCTYPE without an internal subset. Namespaces and DTDs mean nothing to a
+// property list and are not interpreted.
+struct XmlNode {
+    enum class Type { Element, Text, Comment, Instruction };
+    Type type = Type::Element;
+    std::string name;   // elements only
+    std::string value;  // text: the decoded characters
+    std::vector<std::unique_ptr<XmlNode>> children;
+};
+
+void appendUtf8(unsigned long code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+class XmlReader {
+public:
+    explicit XmlReader(const std::string& xml) : xml_(xml) {}
+
+    // The document's top-level nodes under `root`; false with the reason in error().
+    bool read(XmlNode& root) {
+        std::vector<XmlNode*> open{&root};
+        while (pos_ < xml_.size()) {
+            XmlNode& parent = *open.back();
+            if (xml_[pos_] != '<') {
+                std::string text;
+                if (!characters(text)) {
+                    return false;
+                }
+                addText(parent, std::move(text));
+                continue;
+            }
+            if (starts("<!--")) {
+                const size_t end = xml_.find("-->", pos_ + 4);
+                if (end == std::string::npos) {
+                    return fail("comment not closed");
+                }
+                addChild(parent, XmlNode::Type::Comment);
+                pos_ = end + 3;
+            } else if (starts("<![CDATA[")) {
+                const size_t end = xml_.find("]]>", pos_ + 9);
+                if (end == std::string::npos || open.size() == 1) {
+                    return fail(end == std::string::npos ? "CDATA not closed" : "CDATA outside the document");
+                }
+                addText(parent, xml_.substr(pos_ + 9, end - pos_ - 9));
+                pos_ = end + 3;
+            } else if (starts("<!DOCTYPE")) {
+                const size_t end = xml_.find_first_of("[>", pos_);
+                if (end == std::string::npos || xml_[end] == '[' || open.size() > 1) {
+                    return fail("DOCTYPE not understood");
+                }
+                pos_ = end + 1;
+            } else if (starts("<?")) {
+                const size_t end = xml_.find("?>", pos_ + 2);
+                if (end == std::string::npos) {
+                    return fail("processing instruction not closed");
+                }
+                addChild(parent, XmlNode::Type::Instruction);
+                pos_ = end + 2;
+            } else if (starts("</")) {
+                const size_t start = pos_;
+                pos_ += 2;
+                const std::string name = this->name();
+                skipBlanks();
+                if (pos_ >= xml_.size() || xml_[pos_] != '>') {
+                    return failAt("bad end tag", start);
+                }
+                ++pos_;
+                if (open.size() == 1 || open.back()->name != name) {
+                    return failAt("end tag </" + name + "> does not match", start);
+                }
+                open.pop_back();
+            } else {
+                const size_t start = pos_;
+                ++pos_;
+                XmlNode& element = addChild(parent, XmlNode::Type::Element);
+                element.name = name();
+                if (element.name.empty()) {
+                    return failAt("bad start tag", start);
+                }
+                bool closed = false;
+                if (!attributes(closed)) {
+                    return false;
+                }
+                if (!closed) {
+                    if (open.size() > kMaxElementDepth) {
+                        return failAt("nesting too deep", start);
+                    }
+                    open.push_back(&element);
+                }
+            }
+        }
+        if (open.size() > 1) {
+            return fail("<" + open.back()->name + "> not closed");
+        }
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    bool starts(const char* text) const {
+        return xml_.compare(pos_, std::char_traits<char>::length(text), text) == 0;
+    }
+
+    bool fail(const std::string& why) { return failAt(why, pos_); }
+    bool failAt(const std::string& why, size_t at) {
+        error_ = why + " (at byte " + std::to_string(at) + ")";
+        return false;
+    }
+
+    static XmlNode& addChild(XmlNode& parent, XmlNode::Type type) {
+        parent.children.push_back(std::make_unique<XmlNode>());
+        parent.children.back()->type = type;
+        return *parent.children.back();
+    }
+    static void addText(XmlNode& parent, std::string text) {
+        if (!parent.children.empty() && parent.children.back()->type == XmlNode::Type::Text) {
+            parent.children.back()->value += text;
+        } else {
+            addChild(parent, XmlNode::Type::Text).value = std::move(text);
+        }
+    }
+
+    void skipBlanks() {
+        while (pos_ < xml_.size() && std::isspace(static_cast<unsigned char>(xml_[pos_]))) {
+            ++pos_;
+        }
+    }
+
+    std::string name() {
+        const size_t start = pos_;
+        while (pos_ < xml_.size() && !std::isspace(static_cast<unsigned char>(xml_[pos_])) &&
+               std::string_view("/>=<\"'&").find(xml_[pos_]) == std::string_view::npos) {
+            ++pos_;
+        }
+        return xml_.substr(start, pos_ - start);
+    }
+
+    // Attributes up to the tag's end; `closed` for "/>". Their values are checked, not kept.
+    bool attributes(bool& closed) {
+        while (true) {
+            skipBlanks();
+            if (pos_ >= xml_.size()) {
+                return fail("start tag not closed");
+            }
+            if (xml_[pos_] == '>') {
+                ++pos_;
+                return true;
+            }
+            if (starts("/>")) {
+                pos_ += 2;
+                closed = true;
+                return true;
+            }
+            if (name().empty()) {
+                return fail("bad attribute");
+            }
+            skipBlanks();
+            if (pos_ >= xml_.size() || xml_[pos_] != '=') {
+                return fail("attribute without a value");
+            }
+            ++pos_;
+            skipBlanks();
+            if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\'')) {
+                return fail("attribute value not quoted");
+            }
+            const size_t end = xml_.find(xml_[pos_], pos_ + 1);
+            if (end == std::string::npos || xml_.find('<', pos_ + 1) < end) {
+                return fail("attribute value not closed");
+            }
+            pos_ = end + 1;
+        }
+    }
+
+    // Character data up to the next '<', entities decoded (checkEntities has vetted them).
+    bool characters(std::string& out) {
+        while (pos_ < xml_.size() && xml_[pos_] != '<') {
+            if (xml_[pos_] != '&') {
+                out += xml_[pos_++];
+                continue;
+            }
+            const size_t semi = xml_.find(';', pos_);
+            if (semi == std::string::npos) {
+                return fail("bad entity");
+            }
+            const std::string entity = xml_.substr(pos_ + 1, semi - pos_ - 1);
+            static const std::pair<const char*, char> kNamed[] = {
+                {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+            bool known = false;
+            for (const auto& [entityName, character] : kNamed) {
+                if (entity == entityName) {
+                    out += character;
+                    known = true;
+                }
+            }
+            if (!known && entity.size() > 1 && entity[0] == '#') {
+                const bool hex = entity[1] == 'x' || entity[1] == 'X';
+                unsigned long code = 0;
+                const char* digits = entity.data() + (hex ? 2 : 1);
+                const auto [stop, ec] =
+                    std::from_chars(digits, entity.data() + entity.size(), code, hex ? 16 : 10);
+                known = ec == std::errc() && stop == entity.data() + entity.size() && code > 0 &&
+                        code <= 0x10FFFF;
+                if (known) {
+                    appendUtf8(code, out);
+                }
+            }
+            if (!known) {
+                return fail("unknown entity &" + entity + ";");
+            }
+            pos_ = semi + 1;
+        }
+        return true;
+    }
+
+    const std::string& xml_;
+    size_t pos_ = 0;
+    std::string error_;
+};
+
 class Converter {
 public:
-    bool value(const pugi::xml_node& node, PlistValue& out, int depth) {
+    bool value(const XmlNode& node, PlistValue& out, int depth) {
         if (depth > kMaxDepth) {
             return fail("nesting too deep");
         }
-        const std::string tag = node.name();
+        const std::string& tag = node.name;
         out = PlistValue{};
         if (tag == "true" || tag == "false") {
             out.kind = PlistValue::Kind::Bool;
             out.boolean = tag == "true";
-            return node.first_child() ? fail("<" + tag + "> holds something") : true;
+            return !node.children.empty() ? fail("<" + tag + "> holds something") : true;
         }
         static const std::pair<const char*, PlistValue::Kind> kTextKinds[] = {
             {"string", PlistValue::Kind::String}, {"integer", PlistValue::Kind::Integer},
@@ -99,11 +339,12 @@ public:
         }
         if (tag == "array") {
             out.kind = PlistValue::Kind::Array;
-            for (const pugi::xml_node& child : node.children()) {
+            for (const auto& owned : node.children) {
+                const XmlNode& child = *owned;
                 if (skippable(child)) {
                     continue;
                 }
-                if (child.type() != pugi::node_element) {
+                if (child.type != XmlNode::Type::Element) {
                     return fail("text in <array>");
                 }
                 PlistValue item;
@@ -118,16 +359,17 @@ public:
             out.kind = PlistValue::Kind::Dict;
             std::string key;
             bool haveKey = false;
-            for (const pugi::xml_node& child : node.children()) {
+            for (const auto& owned : node.children) {
+                const XmlNode& child = *owned;
                 if (skippable(child)) {
                     continue;
                 }
-                if (child.type() != pugi::node_element) {
+                if (child.type != XmlNode::Type::Element) {
                     return fail("text in <dict>");
                 }
                 if (!haveKey) {
-                    if (std::string(child.name()) != "key") {
-                        return fail("expected <key> in <dict>, got <" + std::string(child.name()) + ">");
+                    if (child.name != "key") {
+                        return fail("expected <key> in <dict>, got <" + child.name + ">");
                     }
                     if (!text(child, key)) {
                         return false;
@@ -157,21 +399,19 @@ private:
         return false;
     }
 
-    static bool skippable(const pugi::xml_node& node) {
-        const auto type = node.type();
-        return type == pugi::node_comment || type == pugi::node_pi ||
-               (type == pugi::node_pcdata && isBlank(node.value()));
+    static bool skippable(const XmlNode& node) {
+        return node.type == XmlNode::Type::Comment || node.type == XmlNode::Type::Instruction ||
+               (node.type == XmlNode::Type::Text && isBlank(node.value.c_str()));
     }
 
     // The character data of a text element; an element inside it is an error.
-    bool text(const pugi::xml_node& node, std::string& out) {
+    bool text(const XmlNode& node, std::string& out) {
         out.clear();
-        for (const pugi::xml_node& child : node.children()) {
-            const auto type = child.type();
-            if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-                out += child.value();
-            } else if (type != pugi::node_comment && type != pugi::node_pi) {
-                return fail("<" + std::string(node.name()) + "> holds an element");
+        for (const auto& child : node.children) {
+            if (child->type == XmlNode::Type::Text) {
+                out += child->value;
+            } else if (child->type == XmlNode::Type::Element) {
+                return fail("<" + node.name + "> holds an element");
             }
         }
         return true;
@@ -213,49 +453,45 @@ bool PlistValue::number(double& out) const {
     if (begin < end && *begin == '+') {
         ++begin;
     }
-    const auto [stop, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && stop == end;
+    return parseDecimal(begin, end, out);
 }
 
 bool PlistValue::parse(const std::string& xml, PlistValue& out, std::string& error) {
     if (!checkEntities(xml, error)) {
         return false;
     }
-    pugi::xml_document document;
-    // Whitespace that is all of a string's text is kept: "<string> </string>" is one blank.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result result =
-        document.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
-    if (!result) {
-        error = std::string(result.description()) + " (at byte " + std::to_string(result.offset) + ")";
+    XmlNode document;
+    XmlReader reader(xml);
+    if (!reader.read(document)) {
+        error = reader.error();
         return false;
     }
-    pugi::xml_node plist;
-    for (const pugi::xml_node& child : document.children()) {
-        if (child.type() == pugi::node_element) {
+    const XmlNode* plist = nullptr;
+    for (const auto& child : document.children) {
+        if (child->type == XmlNode::Type::Element) {
             if (plist) {
                 error = "more than one element at the top";
                 return false;
             }
-            plist = child;
-        } else if (child.type() == pugi::node_pcdata && !isBlank(child.value())) {
+            plist = child.get();
+        } else if (child->type == XmlNode::Type::Text && !isBlank(child->value.c_str())) {
             error = "text outside <plist>";
             return false;
         }
     }
-    if (!plist || std::string(plist.name()) != "plist") {
+    if (!plist || plist->name != "plist") {
         error = "no <plist> element";
         return false;
     }
-    pugi::xml_node value;
-    for (const pugi::xml_node& child : plist.children()) {
-        if (child.type() == pugi::node_element) {
+    const XmlNode* value = nullptr;
+    for (const auto& child : plist->children) {
+        if (child->type == XmlNode::Type::Element) {
             if (value) {
                 error = "more than one value in <plist>";
                 return false;
             }
-            value = child;
-        } else if (child.type() == pugi::node_pcdata && !isBlank(child.value())) {
+            value = child.get();
+        } else if (child->type == XmlNode::Type::Text && !isBlank(child->value.c_str())) {
             error = "text in <plist>";
             return false;
         }
@@ -265,7 +501,7 @@ bool PlistValue::parse(const std::string& xml, PlistValue& out, std::string& err
         return false;
     }
     Converter converter;
-    if (!converter.value(value, out, 0)) {
+    if (!converter.value(*value, out, 0)) {
         error = converter.error();
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/DecimalText.h"
 #include "engine/assets/PlistValue.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Diagnostics.h"
@@ -45,9 +46,9 @@ bool parseNumbers(const std::string& text, float* out, int count) {
             if (found == count) {
                 return false;
             }
-            const auto [stop, ec] = std::from_chars(flat.data() + pos, flat.data() + end, out[found]);
             // "nan" and "inf" read as numbers, but no rectangle is made of them.
-            if (ec != std::errc() || stop != flat.data() + end || !std::isfinite(out[found])) {
+            if (!parseDecimal(flat.data() + pos, flat.data() + end, out[found]) ||
+                !std::isfinite(out[found])) {
                 return false;
             }
             ++found;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "SimJson.h"
+
 namespace {
 
 // Frames without input are written at least this often, so that a crash loses under a second.
@@ -135,9 +137,8 @@ std::string SessionRecorder::quote(const std::string& word) {
 }
 
 std::string SessionRecorder::number(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    // The runner's own shortest digits, which every platform's build has (the browser's too).
+    return shortestDecimal(value);
 }
 
 void SessionRecorder::writePendingFrames() {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/CurlLibrary.h"
+#include "app/ServerTransfer.h"
 
 namespace {
 
@@ -10,38 +10,13 @@ std::string baseUrl;
 std::function<void(const std::string&, bool)> requestObserver;
 std::function<void()> requestStarter;
 
-size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
-    auto& buffer = *static_cast<std::vector<char>*>(target);
-    const size_t bytes = size * count;
-    if (buffer.size() > kServerAnswerLimit || bytes > kServerAnswerLimit - buffer.size()) {
-        return 0;  // fewer bytes taken than offered: curl stops the transfer with a write error
-    }
-    buffer.insert(buffer.end(), data, data + bytes);
-    return bytes;
-}
-
-bool transfer(const std::string& url, std::vector<char>& buffer) {
-    const CurlLibrary* lib = CurlLibrary::get();
-    CURL* curl = lib ? lib->easyInit() : nullptr;
-    if (curl == nullptr) {
-        return false;
-    }
-    lib->easySetopt(curl, CURLOPT_URL, url.c_str());
-    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
-    lib->easySetopt(curl, CURLOPT_WRITEDATA, &buffer);
-    lib->easySetopt(curl, CURLOPT_TIMEOUT, 3L);
-    const CURLcode result = lib->easyPerform(curl);
-    lib->easyCleanup(curl);
-    return result == CURLE_OK && !buffer.empty();
-}
-
 }  // namespace
 
 bool getServerDate(const std::string& url, std::vector<char>& buffer) {
     if (requestStarter) {
         requestStarter();
     }
-    const bool ok = transfer(url, buffer);
+    const bool ok = serverTransfer(url, buffer, kServerAnswerLimit);
     if (requestObserver) {
         requestObserver(url, ok);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assets_fixture.h"
+#include "engine/assets/PlistValue.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
@@ -248,3 +249,56 @@ TEST_F(SpriteFrameCacheTest, RemovingAFileDropsItsFramesButNotTheOnesInUse) {
 }
 
 }  // namespace
+
+// The atlases' XML is read by the engine's own reader: what XML allows around a property list
+// is taken, and what would read a name wrongly is refused.
+TEST(PlistXml, ReadsTheXmlAroundAPropertyList) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"prolog, doctype and comments",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x.dtd\">\n"
+         "<!-- a --><plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>\n"},
+        {"CDATA and entities", "<plist><dict><key>k</key><string><![CDATA[v]]></string></dict></plist>"},
+        {"numeric references", "<plist><dict><key>&#107;</key><string>&#x76;</string></dict></plist>"},
+        {"attributes in single quotes",
+         "<plist version='1.0'><dict><key>k</key><string>v</string></dict></plist>"},
+    };
+    for (const auto& [name, xml] : cases) {
+        SCOPED_TRACE(name);
+        engine::PlistValue root;
+        std::string error;
+        ASSERT_TRUE(engine::PlistValue::parse(xml, root, error)) << error;
+        const engine::PlistValue* value = root.find("k");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text, "v");
+    }
+    engine::PlistValue root;
+    std::string error;
+    ASSERT_TRUE(
+        engine::PlistValue::parse("<plist><string>a &lt;&amp;&gt; &#x3042;</string></plist>", root, error));
+    EXPECT_EQ(root.text, "a <&> \u3042");
+}
+
+TEST(PlistXml, RefusesBrokenXmlWithAReason) {
+    std::string deeplyNested = "<plist>";
+    for (int i = 0; i < 300; ++i) {
+        deeplyNested += "<array>";
+    }
+    const std::pair<const char*, std::string> cases[] = {
+        {"end tag of another element", "<plist><dict></array></plist>"},
+        {"element never closed", "<plist><dict>"},
+        {"comment never closed", "<plist><!-- <dict/></plist>"},
+        {"a DOCTYPE's internal subset",
+         "<!DOCTYPE plist [<!ENTITY e \"x\">]><plist><string>&e;</string></plist>"},
+        {"an attribute without quotes", "<plist version=1><string/></plist>"},
+        {"an unknown entity", "<plist><string>&nbsp;</string></plist>"},
+        {"two roots", "<plist><string/></plist><plist><string/></plist>"},
+        {"nested past any atlas", deeplyNested},
+    };
+    for (const auto& [name, xml] : cases) {
+        SCOPED_TRACE(name);
+        engine::PlistValue root;
+        std::string error;
+        EXPECT_FALSE(engine::PlistValue::parse(xml, root, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
