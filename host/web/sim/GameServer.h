@@ -23,6 +23,7 @@ public:
         std::string zone = "Asia/Tokyo";
         struct {
             int threads = 0;
+            bool loopsOnDemand = false;
         } limits;
         std::string db = ":memory:";
         // The board's storage; kept, never opened: no game in a page posts to its runner's server.
@@ -36,6 +37,8 @@ public:
 
     bool start(std::string* error);
     void stop();
+    // The answers come from inside the page's own module: there is no thread to start.
+    void serve() {}
     std::string baseUrl() const { return kBaseUrl; }
     void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
     bool setListening(bool listening);
