@@ -102,7 +102,6 @@ test("a battle in the page", async (t) => {
     finalScore = fields.score;
     assert.ok(finalScore > 0);
     await h.frames(page, 60);
-    await page.screenshot({path: require("node:path").join(require("node:os").tmpdir(), "zelvoria-results.png")});
     const outbox = JSON.parse(await page.evaluate(() => localStorage.getItem("zelvoria.ranking.outbox")));
     assert.strictEqual(outbox.length, 1);
     assert.strictEqual(outbox[0].score, finalScore);
