@@ -69,7 +69,7 @@ public:
     void sceneChangeStart(int stage);
     virtual void sceneChangeEnd();
 
-    // What the runner's inspection reads (src/battle/GameSceneInspection.cpp).
+    // What the runner's inspection reads (src/battle/GameSceneFields.cpp).
     void dumpFields(engine::FieldWriter& out) const override;
     engine::Node* fieldNode(const std::string& name) const override;
 
