@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "engine/assets/LineBreaker.h"
 
 // Width in pixels of one line of UTF-8 text at `pixelSize`.
 EM_JS(float, zelvoria_text_width, (const char* text, float pixelSize),
@@ -31,12 +34,6 @@ namespace engine {
 
 namespace {
 
-// Byte length of the UTF-8 sequence starting with `lead`; a stray continuation byte counts as one
-// so that broken text still advances.
-size_t sequenceLength(unsigned char lead) {
-    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
 float widthOf(const std::string& text, float pixelSize) {
     return text.empty() ? 0 : std::ceil(zelvoria_text_width(text.c_str(), pixelSize));
 }
@@ -55,59 +52,9 @@ CanvasFontRasterizer::Layout CanvasFontRasterizer::layout(float pixelSize, const
                                                           float maxWidth) {
     Layout result;
     result.lineHeight = std::ceil(zelvoria_text_line_height(pixelSize));
-    auto wrap = [&](const std::string& paragraph) {
-        if (maxWidth <= 0 || widthOf(paragraph, pixelSize) <= maxWidth) {
-            result.lines.push_back({paragraph, widthOf(paragraph, pixelSize)});
-            return;
-        }
-        std::string line;
-        size_t lastBlank = std::string::npos;  // in `line`
-        size_t i = 0;
-        while (i < paragraph.size()) {
-            const size_t length =
-                std::min(sequenceLength(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
-            const std::string glyph = paragraph.substr(i, length);
-            const std::string candidate = line + glyph;
-            if (!line.empty() && widthOf(candidate, pixelSize) > maxWidth) {
-                if (glyph == " ") {
-                    result.lines.push_back({line, widthOf(line, pixelSize)});
-                    line.clear();
-                    lastBlank = std::string::npos;
-                    i += length;
-                    continue;
-                }
-                if (lastBlank != std::string::npos && lastBlank > 0) {
-                    const std::string head = line.substr(0, lastBlank);
-                    result.lines.push_back({head, widthOf(head, pixelSize)});
-                    line = line.substr(lastBlank + 1);
-                } else {
-                    result.lines.push_back({line, widthOf(line, pixelSize)});
-                    line.clear();
-                }
-                lastBlank = std::string::npos;
-                continue;
-            }
-            if (glyph == " ") {
-                lastBlank = line.size();
-            }
-            line = candidate;
-            i += length;
-        }
-        result.lines.push_back({line, widthOf(line, pixelSize)});
-    };
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string paragraph =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') {
-            paragraph.pop_back();
-        }
-        wrap(paragraph);
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
+    const auto measure = [pixelSize](const std::string& line) { return widthOf(line, pixelSize); };
+    for (BrokenLine& line : breakLines(text, maxWidth, measure)) {
+        result.lines.push_back({std::move(line.text), line.width});
     }
     for (const Line& line : result.lines) {
         result.width = std::max(result.width, line.width);
