@@ -9,6 +9,7 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/core/Director.h"
+#include "engine/core/QuadCorners.h"
 
 namespace engine {
 
@@ -298,31 +299,9 @@ void WebGlRenderer::drawQuad(const TexturedQuad& quad, const AffineTransform& wo
         return;
     }
     use(texture);
-    // Corners: bottom left, bottom right, top left, top right of the quad.
-    const Rect& q = quad.quad;
-    const std::array<Vec2, 4> local{Vec2{q.minX(), q.minY()}, Vec2{q.maxX(), q.minY()},
-                                    Vec2{q.minX(), q.maxY()}, Vec2{q.maxX(), q.maxY()}};
-    const Rect& p = quad.pixels;
-    std::array<Vec2, 4> uv;
-    if (!quad.rotated) {
-        uv = {Vec2{p.minX(), p.maxY()}, Vec2{p.maxX(), p.maxY()}, Vec2{p.minX(), p.minY()},
-              Vec2{p.maxX(), p.minY()}};
-    } else {
-        // Stored turned clockwise: the picture's left edge runs along the region's top.
-        const float left = p.minX();
-        const float right = p.minX() + p.size.height;
-        const float top = p.minY();
-        const float bottom = p.minY() + p.size.width;
-        uv = {Vec2{left, top}, Vec2{left, bottom}, Vec2{right, top}, Vec2{right, bottom}};
-    }
-    if (quad.flipX) {
-        std::swap(uv[0], uv[1]);
-        std::swap(uv[2], uv[3]);
-    }
-    if (quad.flipY) {
-        std::swap(uv[0], uv[2]);
-        std::swap(uv[1], uv[3]);
-    }
+    const QuadCorners shape = QuadCorners::of(quad);
+    const std::array<Vec2, 4>& local = shape.local;
+    const std::array<Vec2, 4>& uv = shape.texturePixels;
     std::array<Vertex, 4> corners;
     for (size_t i = 0; i < 4; ++i) {
         Vertex& v = corners[i];
