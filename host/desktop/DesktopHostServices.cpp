@@ -8,24 +8,6 @@
 
 namespace {
 
-std::string text(const std::vector<HostServices::Arg>& args, size_t index) {
-    if (index < args.size()) {
-        if (const auto* value = std::get_if<std::string>(&args[index])) {
-            return *value;
-        }
-    }
-    return {};
-}
-
-int number(const std::vector<HostServices::Arg>& args, size_t index) {
-    if (index < args.size()) {
-        if (const auto* value = std::get_if<int>(&args[index])) {
-            return *value;
-        }
-    }
-    return 0;
-}
-
 // Ad-module calls carry the publisher's keys and ids, which must not land in a log file in the
 // clear: with maskTexts their texts are written as "***".
 std::string describe(const std::string& method, const std::vector<HostServices::Arg>& args,
@@ -96,15 +78,15 @@ std::string DesktopHostServices::setting(const std::string& name) const {
 
 void DesktopHostServices::call(const std::string& method, const std::vector<Arg>& args) {
     if (method == "purchaseForItemId") {
-        purchase(text(args, 0));
+        purchase(textArg(args, 0));
     } else if (method == "sendRanking") {
-        sendRanking(text(args, 0), number(args, 1));
+        sendRanking(textArg(args, 0), numberArg(args, 1));
     } else if (method == "presentRanking") {
         presentRanking();
     } else if (method == "tweet") {
-        share("Twitter", text(args, 0));
+        share("Twitter", textArg(args, 0));
     } else if (method == "line") {
-        share("LINE", text(args, 0));
+        share("LINE", textArg(args, 0));
     } else if (method == "review") {
         openSetting("review_url", "レビュー");
     } else if (method == "webview") {

@@ -14,28 +14,6 @@ EM_JS(int, zelvoria_confirm, (const char* text), { return window.confirm(UTF8ToS
 EM_JS(void, zelvoria_share, (const char* where, const char* text),
       { Module.zelvoria.share(UTF8ToString(where), UTF8ToString(text)); });
 
-namespace {
-
-std::string text(const std::vector<HostServices::Arg>& args, size_t index) {
-    if (index < args.size()) {
-        if (const auto* value = std::get_if<std::string>(&args[index])) {
-            return *value;
-        }
-    }
-    return {};
-}
-
-int number(const std::vector<HostServices::Arg>& args, size_t index) {
-    if (index < args.size()) {
-        if (const auto* value = std::get_if<int>(&args[index])) {
-            return *value;
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
 void WebHostServices::sendRanking(const std::string& board, int value) {
     if (board == "rank_combo") {
         // The results send the best combo first, then the score: both go to the board together.
@@ -51,15 +29,15 @@ void WebHostServices::sendRanking(const std::string& board, int value) {
 
 void WebHostServices::call(const std::string& method, const std::vector<Arg>& args) {
     if (method == "purchaseForItemId") {
-        purchase(text(args, 0));
+        purchase(textArg(args, 0));
     } else if (method == "sendRanking") {
-        sendRanking(text(args, 0), number(args, 1));
+        sendRanking(textArg(args, 0), numberArg(args, 1));
     } else if (method == "presentRanking") {
         zelvoria_ranking_present();
     } else if (method == "tweet") {
-        zelvoria_share("Twitter", text(args, 0).c_str());
+        zelvoria_share("Twitter", textArg(args, 0).c_str());
     } else if (method == "line") {
-        zelvoria_share("LINE", text(args, 0).c_str());
+        zelvoria_share("LINE", textArg(args, 0).c_str());
     }
 }
 

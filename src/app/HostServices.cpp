@@ -11,3 +11,13 @@ void setHostServices(HostServices* services) {
 HostServices* hostServices() {
     return installed;
 }
+
+std::string HostServices::textArg(const std::vector<Arg>& args, size_t index) {
+    const auto* value = index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
+    return value != nullptr ? *value : std::string();
+}
+
+int HostServices::numberArg(const std::vector<Arg>& args, size_t index) {
+    const auto* value = index < args.size() ? std::get_if<int>(&args[index]) : nullptr;
+    return value != nullptr ? *value : 0;
+}

@@ -14,6 +14,10 @@ public:
     using Arg = std::variant<std::string, int>;
 
     virtual ~HostServices() = default;
+    // A call's argument at `index` when it is a text (a number), else empty (0): a host reads its
+    // calls' arguments with these, so that a call made with fewer or other arguments is harmless.
+    static std::string textArg(const std::vector<Arg>& args, size_t index);
+    static int numberArg(const std::vector<Arg>& args, size_t index);
     virtual void call(const std::string& method, const std::vector<Arg>& args) = 0;
     // Publisher values the game passes on (ad-network keys and ids): settings of the host, empty
     // when not configured, never constants of the game.
