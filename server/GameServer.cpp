@@ -91,7 +91,9 @@ bool GameServer::start(std::string* error) {
             }
             writer_ = std::make_unique<SubmissionQueue>(
                 kWriterQueue, kMaxBatch, ranking_->writers(),
-                [this](std::vector<PendingSubmission>& batch) { write(batch); });
+                [this](std::vector<PendingSubmission>& batch, const std::function<void()>& written) {
+                    write(batch, written);
+                });
             if (listen(&message)) {
                 return true;
             }
@@ -396,14 +398,14 @@ void GameServer::answer(const HttpRequest::Ticket& ticket, HttpResponse response
     }
 }
 
-void GameServer::write(std::vector<PendingSubmission>& batch) {
+void GameServer::write(std::vector<PendingSubmission>& batch, const std::function<void()>& written) {
     std::vector<RankingSubmission> submissions;
     submissions.reserve(batch.size());
     for (PendingSubmission& pending : batch) {
         submissions.push_back(std::move(pending.submission));
     }
     // Every answer leaves after the commit: none is given for a row not yet durable.
-    std::vector<HttpResponse> answers = ranking_->store(submissions);
+    std::vector<HttpResponse> answers = ranking_->store(submissions, written);
     std::lock_guard<std::mutex> lifecycle(listenerMutex_);
     if (!listener_) {
         return;  // stopped or not listening: those connections are gone

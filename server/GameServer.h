@@ -101,7 +101,7 @@ private:
     // Checks a submission and hands it to the writer; the answer follows through write().
     HttpResponse submitLater(const HttpRequest& request);
     // On a writer thread: commits the batch, then answers each of it.
-    void write(std::vector<PendingSubmission>& batch);
+    void write(std::vector<PendingSubmission>& batch, const std::function<void()>& written);
     // A checked submission that carries a replay: played again, then written or refused.
     HttpResponse verifyLater(PendingSubmission pending, const ReplayRules::Start& start);
     // On a verifier thread: the replay's verdict decides.

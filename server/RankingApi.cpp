@@ -381,10 +381,11 @@ std::optional<HttpResponse> RankingApi::check(const HttpRequest& request, int64_
     return std::nullopt;
 }
 
-std::vector<HttpResponse> RankingApi::store(const std::vector<RankingSubmission>& submissions) {
+std::vector<HttpResponse> RankingApi::store(const std::vector<RankingSubmission>& submissions,
+                                            const std::function<void()>& written) {
     std::vector<RankingOutcome> outcomes;
     std::string error;
-    const bool committed = store_->submitAll(submissions, &outcomes, &error);
+    const bool committed = store_->submitInTurn(submissions, &outcomes, &error, written);
     // Cleared before anyone hears of the commit, so that no answered client reads an older board.
     if (committed) {
         ++generation_;

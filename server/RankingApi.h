@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,9 @@ public:
                                       RankingSubmission* submission);
     // Writes checked submissions in one transaction and gives each its answer, in order: 200 with
     // the player's best once committed, 503 when the transaction (or that row alone) failed.
-    std::vector<HttpResponse> store(const std::vector<RankingSubmission>& submissions);
+    // `written`: as RankingStore::submitInTurn's.
+    std::vector<HttpResponse> store(
+        const std::vector<RankingSubmission>& submissions, const std::function<void()>& written = [] {});
     HttpResponse board(const HttpRequest& request);
     HttpResponse page();
     int writers() const { return store_->writers(); }

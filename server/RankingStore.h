@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,16 @@ public:
     // transaction failed: then nothing of the batch is stored.
     virtual bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
                            std::string* error) = 0;
+    // submitAll, calling `written` once the batch no longer holds up the next one: a store whose
+    // writers take turns at writing (and then wait for their commits to be durable together)
+    // calls it between the two, so that the next batch is taken, with everything that came
+    // meanwhile, while this one waits. By default at once: its writers write side by side.
+    virtual bool submitInTurn(const std::vector<RankingSubmission>& batch,
+                              std::vector<RankingOutcome>* outcomes, std::string* error,
+                              const std::function<void()>& written) {
+        written();
+        return submitAll(batch, outcomes, error);
+    }
     // One submission alone; *best is the player's best afterwards.
     bool submit(const RankingSubmission& submission, int64_t* best, std::string* error);
     // How many submissions it can usefully write at once (threads to give it).

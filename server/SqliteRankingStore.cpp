@@ -1,5 +1,7 @@
 #include "SqliteRankingStore.h"
 
+#include "CoalescingLogVfs.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -16,12 +18,15 @@ namespace {
 // RankingStore::kLongestTop of them, kept in the same transactions. So a submission that does not
 // reach the board writes the ranking's pages alone: an index ordering every row by score (the
 // first layout) had each fresh player dirty a page of it at random, and its pages were most of
-// what every commit wrote to the log.
-constexpr int kLayout = 1;
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS ranking ("
-    " player TEXT NOT NULL, chara INTEGER NOT NULL, name TEXT NOT NULL,"
-    " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (player, chara));"
+// what every commit wrote to the log. The rows live in their key's own tree (the third layout):
+// a table with row numbers (the second) kept each row twice, in the table and in its key's index,
+// so that a fresh player wrote a page of each and every commit took more pages to the log.
+constexpr int kLayout = 2;
+constexpr const char* kRankingColumns =
+    " (player TEXT NOT NULL, chara INTEGER NOT NULL, name TEXT NOT NULL,"
+    " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (player, chara)) WITHOUT ROWID;";
+const std::string kSchema =
+    std::string("CREATE TABLE IF NOT EXISTS ranking") + kRankingColumns +
     "CREATE TABLE IF NOT EXISTS board ("
     " chara INTEGER NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
     " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (chara, player)) WITHOUT ROWID;"
@@ -31,16 +36,21 @@ constexpr const char* kSchema =
 const std::string kOrder = "ORDER BY score DESC, date, player";
 
 // A file of the first layout (or a new one) gets its board from the whole ranking, once.
-const std::string kUpgrade =
+const std::string kBoardUpgrade =
     "DELETE FROM board;"
     "INSERT INTO board (chara, player, name, score, date)"
     " SELECT chara, player, name, score, date FROM (SELECT *, row_number() OVER"
     " (PARTITION BY chara " +
     kOrder + ") AS place FROM ranking) WHERE place <= " + std::to_string(RankingStore::kLongestTop) +
     ";"
-    "DROP INDEX IF EXISTS ranking_best;"
-    "PRAGMA user_version = " +
-    std::to_string(kLayout) + ";";
+    "DROP INDEX IF EXISTS ranking_best;";
+
+// A file of the first two layouts gets its rows moved into their key's tree, once.
+const std::string kRowsUpgrade = std::string("CREATE TABLE ranking_by_key") + kRankingColumns +
+                                 "INSERT INTO ranking_by_key (player, chara, name, score, date)"
+                                 " SELECT player, chara, name, score, date FROM ranking;"
+                                 "DROP TABLE ranking;"
+                                 "ALTER TABLE ranking_by_key RENAME TO ranking;";
 
 // A row is read, then written by hand: an upsert's RETURNING gathers its one row in a temporary
 // table opened and closed at every submission, which cost the writer a sixth of its time.
@@ -108,7 +118,9 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
                                                              const SqliteLogLimits& limits) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    // The writer's log frames go to the file a commit at a time (its sync follows at once).
+    const char* vfs = CoalescingLogVfs::nameOver(sqlite3_vfs_find(nullptr));
+    if (sqlite3_open_v2(path.c_str(), &db, flags, vfs) != SQLITE_OK) {
         *error =
             "cannot open the ranking database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -147,6 +159,9 @@ std::unique_ptr<SqliteRankingStore> SqliteRankingStore::open(const std::string& 
         *error = "cannot open the ranking database " + path + " for its checkpoints";
         return nullptr;
     }
+    if (path != ":memory:" && !path.empty() && !store->openLogForSyncs(error)) {
+        return nullptr;
+    }
     return store;
 }
 
@@ -170,7 +185,10 @@ bool SqliteRankingStore::setUpLayout(const std::string& path, std::string* error
                                   ", written by a newer zelvoria-server; this one knows layouts up to " +
                                   std::to_string(kLayout);
     } else {
-        ok = exec(db_, kSchema) && (layout == kLayout || exec(db_, kUpgrade.c_str())) && exec(db_, "COMMIT");
+        const std::string done = "PRAGMA user_version = " + std::to_string(kLayout);
+        ok = exec(db_, kSchema.c_str()) && (layout >= 1 || exec(db_, kBoardUpgrade.c_str())) &&
+             (layout >= 2 || exec(db_, kRowsUpgrade.c_str())) &&
+             (layout == kLayout || exec(db_, done.c_str())) && exec(db_, "COMMIT");
         if (!ok) {
             *error = message(db_, "cannot set up the ranking database " + path);
         }
@@ -233,6 +251,78 @@ bool SqliteRankingStore::prepareLog(std::string* error) {
                      log, failure.c_str());
     }
     return true;
+}
+
+bool SqliteRankingStore::openLogForSyncs(std::string* error) {
+    // Only where the commits' syncs can be left to the writers: the connection's log is the
+    // layer's. The log exists by now (WAL mode, the checkpointer's connection has read it).
+    if (!exec(db_, "BEGIN IMMEDIATE")) {
+        *error = message(db_, "cannot open the ranking database's log");
+        return false;
+    }
+    const bool layered = CoalescingLogVfs::leaveSyncsToCaller(db_, false);
+    exec(db_, "ROLLBACK");
+    if (!layered) {
+        return true;
+    }
+    const std::string log = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot open the ranking database's log " + log + ": " + std::strerror(errno);
+        return false;
+    }
+    // The log's name in its folder must outlive a power cut as its content does.
+    const size_t slash = log.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : log.substr(0, slash);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || fsync(folderFd) != 0) {
+        *error =
+            "cannot sync the folder of the ranking database's log " + folder + ": " + std::strerror(errno);
+        if (folderFd >= 0) {
+            close(folderFd);
+        }
+        close(fd);
+        return false;
+    }
+    close(folderFd);
+    logFd_ = fd;
+    return true;
+}
+
+bool SqliteRankingStore::waitDurable(uint64_t commit, std::string* error) {
+    std::unique_lock<std::mutex> lock(syncMutex_);
+    for (;;) {
+        if (commit > failedAfter_ && commit <= failedThrough_) {
+            *error = "the ranking database's log could not be synced; the submissions may be lost";
+            return false;
+        }
+        if (durable_ >= commit) {
+            return true;
+        }
+        if (syncing_) {
+            synced_.wait(lock);
+            continue;
+        }
+        // This writer syncs for every commit made so far, its own and the others' since the last
+        // sync began.
+        syncing_ = true;
+        const uint64_t through = committed_;
+        const uint64_t after = durable_;
+        lock.unlock();
+        const bool synced = fdatasync(logFd_) == 0;
+        const int failure = errno;
+        lock.lock();
+        syncing_ = false;
+        durable_ = through;
+        if (!synced) {
+            // The kernel may have dropped the pages it could not write: a later sync that succeeds
+            // says nothing of them.
+            failedAfter_ = after;
+            failedThrough_ = through;
+            std::fprintf(stderr, "ranking store: cannot sync the log: %s\n", std::strerror(failure));
+        }
+        synced_.notify_all();
+    }
 }
 
 bool SqliteRankingStore::rememberFile(const std::string& path) {
@@ -303,7 +393,10 @@ bool SqliteRankingStore::startCheckpointer(const std::string& path) {
 
 int SqliteRankingStore::walCommitted(void* store, sqlite3* db, const char* name, int pages) {
     auto* self = static_cast<SqliteRankingStore*>(store);
+    // A checkpoint syncs the log before it overwrites the file with it: that sync is real.
+    CoalescingLogVfs::leaveSyncsToCaller(db, false);
     std::unique_lock<std::mutex> lock(self->checkpointMutex_);
+    bool wake = false;
     if (self->restartWanted_ || pages >= self->limits_.writerRestartPages) {
         // The checkpointer has copied all but the last commits' pages and waits (or has fallen far
         // behind: then it starts no other copy from now on): copy the rest and start the log
@@ -318,12 +411,18 @@ int SqliteRankingStore::walCommitted(void* store, sqlite3* db, const char* name,
         if (result == SQLITE_OK) {
             self->restartWanted_ = false;
             self->copiedPages_ = 0;
+            wake = self->checkpointWanted_;  // held back while the restart was wanted
         }
-    } else if (pages - self->copiedPages_ >= self->limits_.checkpointPages) {
+    } else if (pages - self->copiedPages_ >= self->limits_.checkpointPages && !self->checkpointWanted_) {
         self->checkpointWanted_ = true;
+        wake = true;
     }
     lock.unlock();
-    self->checkpointWake_.notify_one();
+    // Only when there is work for it: a wake-up at every commit cost the checkpointer a trip
+    // through the scheduler for nothing.
+    if (wake) {
+        self->checkpointWake_.notify_one();
+    }
     return SQLITE_OK;
 }
 
@@ -380,6 +479,9 @@ SqliteRankingStore::~SqliteRankingStore() {
     }
     sqlite3_close(readDb_);
     sqlite3_close(db_);
+    if (logFd_ >= 0) {
+        close(logFd_);
+    }
 }
 
 bool SqliteRankingStore::upsert(const RankingSubmission& submission, int64_t* best, std::string* bestDate,
@@ -495,6 +597,29 @@ bool SqliteRankingStore::placeOnBoard(const RankingSubmission& submission, int64
 
 bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
                                    std::vector<RankingOutcome>* outcomes, std::string* error) {
+    return submitInTurn(batch, outcomes, error, [] {});
+}
+
+bool SqliteRankingStore::submitInTurn(const std::vector<RankingSubmission>& batch,
+                                      std::vector<RankingOutcome>* outcomes, std::string* error,
+                                      const std::function<void()>& written) {
+    uint64_t commit = 0;
+    const bool wrote = writeAll(batch, outcomes, error, &commit);
+    written();
+    if (!wrote) {
+        return false;
+    }
+    // Answered only once durable, its own commit and every earlier one its answers may have read.
+    if (logFd_ >= 0 && !waitDurable(commit, error)) {
+        outcomes->assign(batch.size(), RankingOutcome{});
+        return false;
+    }
+    return true;
+}
+
+bool SqliteRankingStore::writeAll(const std::vector<RankingSubmission>& batch,
+                                  std::vector<RankingOutcome>* outcomes, std::string* error,
+                                  uint64_t* commit) {
     std::lock_guard<std::mutex> lock(mutex_);
     outcomes->assign(batch.size(), RankingOutcome{});
     if (!stillTheFile(error)) {
@@ -536,10 +661,23 @@ bool SqliteRankingStore::submitAll(const std::vector<RankingSubmission>& batch,
             return fail(boardError);
         }
     }
-    if (!step(commit_)) {
+    // The commit's sync only writes its frames; waitDurable syncs them, outside this lock, so
+    // that the next batch is written meanwhile. The hook below takes the syncs back before any
+    // checkpoint of this connection, which must find the log on the disk before it copies it.
+    const bool leftToWriters = logFd_ >= 0 && CoalescingLogVfs::leaveSyncsToCaller(db_, true);
+    if (logFd_ >= 0 && !leftToWriters) {
+        return fail("the ranking database's log is not the one opened");
+    }
+    const bool committed = step(commit_);
+    if (leftToWriters) {
+        CoalescingLogVfs::leaveSyncsToCaller(db_, false);
+    }
+    if (!committed) {
         return fail(message(db_, "cannot commit the submissions"));
     }
     edgesVersion_ = version;
+    std::lock_guard<std::mutex> numbering(syncMutex_);
+    *commit = ++committed_;
     return true;
 }
 

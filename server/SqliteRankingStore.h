@@ -48,6 +48,12 @@ struct SqliteLogLimits {
 // copies the last few pages when the log is started again from its beginning.
 // Each heroine's board (her best RankingStore::kLongestTop) is a table of its own, written in the
 // submissions' transactions only when a row is on it or reaches it; the reads come from it alone.
+// A file's commits are durable before submitAll returns, synced by the writers themselves rather
+// than inside SQLite's commit: the commit only writes its log frames (CoalescingLogVfs) and lets
+// the connection go, and the writer then waits for one fdatasync of the log that covers its
+// commit, made by the first writer to need one for every commit made so far. So one batch is
+// written while the other's sync runs. A reader may see a commit a moment before it is durable;
+// no writer answers for it before.
 class SqliteRankingStore : public RankingStore {
 public:
     // Creates the file and its tables when missing, and brings a file of the first layout (no
@@ -59,9 +65,16 @@ public:
 
     bool submitAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
                    std::string* error) override;
+    bool submitInTurn(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                      std::string* error, const std::function<void()>& written) override;
     bool top(int chara, int limit, std::vector<RankingEntry>* entries, std::string* error) override;
+    // A file's writers: while one waits for its commit's sync, the other writes the next batch.
+    // More of them made smaller batches, whose commits' own work then held the syncs back.
+    int writers() const override { return logFd_ >= 0 ? kFileWriters : 1; }
 
 private:
+    static constexpr int kFileWriters = 2;
+
     SqliteRankingStore(sqlite3* db, const SqliteLogLimits& limits) : db_(db), limits_(limits) {}
     bool prepare();
     // Notes which file the path names now, to be checked at every write.
@@ -78,6 +91,16 @@ private:
     // take its write lock.
     bool prepareLog(std::string* error);
     void checkpointLoop();
+    // Opens the log for the writers' own syncs (logFd_), its folder entry synced once.
+    bool openLogForSyncs(std::string* error);
+    // Returns once commit number `commit` and every one before it is on the disk: the first
+    // writer to wait syncs the log for all the commits made so far, the others wait for it and
+    // are done when it covered theirs. False, with *error, when the sync that covered it failed.
+    bool waitDurable(uint64_t commit, std::string* error);
+    // The writing part of submitAll, under mutex_: *commit is the number of the last commit
+    // that its answers depend on.
+    bool writeAll(const std::vector<RankingSubmission>& batch, std::vector<RankingOutcome>* outcomes,
+                  std::string* error, uint64_t* commit);
     // sqlite3_wal_hook: after each commit of the writing connection, with the log's pages.
     static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
     // One row inside the open transaction; false when it failed. *bestDate: when the best was set;
@@ -131,4 +154,18 @@ private:
     bool stopping_ = false;
     sqlite3* checkpointDb_ = nullptr;  // owned, used by that thread alone
     std::thread checkpointer_;
+
+    // The commits' syncs, made by the writers rather than inside the commit (which holds the
+    // connection meanwhile); -1: each commit syncs itself (in-memory, or no layer).
+    // SQLite keeps its log open while the store is, so this names the same file all along.
+    int logFd_ = -1;
+    std::mutex syncMutex_;
+    std::condition_variable synced_;
+    uint64_t committed_ = 0;  // commits made, numbered from 1
+    uint64_t durable_ = 0;    // of those, the last known on the disk
+    bool syncing_ = false;    // a writer is in fdatasync
+    // Commits after failedAfter_ up to failedThrough_ were covered by a sync that failed: their
+    // fate is unknown, so they are not answered as kept.
+    uint64_t failedAfter_ = 0;
+    uint64_t failedThrough_ = 0;
 };

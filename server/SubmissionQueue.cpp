@@ -44,7 +44,7 @@ void SubmissionQueue::run() {
     std::vector<PendingSubmission> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        wake_.wait(lock, [this] { return (stopping_ && !taking_) || (!waiting_.empty() && !taking_); });
         if (waiting_.empty()) {
             return;  // stopping, and nothing left
         }
@@ -52,11 +52,22 @@ void SubmissionQueue::run() {
         batch.assign(std::make_move_iterator(waiting_.begin()),
                      std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(count)));
         waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
-        if (!waiting_.empty()) {
-            wake_.notify_one();  // more than one batch waits: another writer may take the rest
-        }
+        taking_ = true;
         lock.unlock();
-        writer_(batch);
+        bool released = false;
+        const std::function<void()> written = [this, &released] {
+            if (released) {
+                return;
+            }
+            released = true;
+            {
+                std::lock_guard<std::mutex> turn(mutex_);
+                taking_ = false;
+            }
+            wake_.notify_all();  // the next writer, or the destructor's wait for the last one
+        };
+        writer_(batch, written);
+        written();
         batch.clear();
         lock.lock();
     }

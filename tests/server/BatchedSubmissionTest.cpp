@@ -341,12 +341,67 @@ TEST(SqliteLayouts, AFileWithoutABoardGetsOneAndANewerFileIsRefused) {
     };
     EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE name = 'ranking_best'"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM ranking"), 150);
+    EXPECT_EQ(
+        number("SELECT count(*) FROM sqlite_master WHERE name = 'ranking' AND sql LIKE '%WITHOUT ROWID'"), 1);
     EXPECT_GE(number("PRAGMA user_version"), 1);
     ASSERT_EQ(sqlite3_exec(check, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(check);
 
     EXPECT_FALSE(SqliteRankingStore::open(path, &error));
     EXPECT_NE(error.find("newer zelvoria-server"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
+}
+
+// A file of the second layout (the rows in a table with row numbers beside their key's index) has
+// its rows moved into their key's tree when a server opens it, every row and the board kept.
+TEST(SqliteLayouts, RowsInATableWithRowNumbersMoveIntoTheirKeysTree) {
+    const std::string folder = freshTestFolder("layout_rows");
+    const std::string path = folder + "/ranking.sqlite";
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &old), SQLITE_OK);
+    const char* secondLayout =
+        "CREATE TABLE ranking (player TEXT NOT NULL, chara INTEGER NOT NULL, name TEXT NOT NULL,"
+        " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (player, chara));"
+        "CREATE TABLE board (chara INTEGER NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
+        " score INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (chara, player)) WITHOUT ROWID;"
+        "CREATE INDEX board_order ON board (chara, score DESC, date, player);"
+        "INSERT INTO ranking VALUES ('a', 0, 'Aki', 30, '2026-01-01T00:00:00Z'), ('b', 0, 'Bo', 20,"
+        " '2026-01-01T00:00:00Z'), ('a', 1, 'Aki', 5, '2026-01-01T00:00:00Z');"
+        "INSERT INTO board SELECT chara, player, name, score, date FROM ranking;"
+        "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(old, secondLayout, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(old);
+    sqlite3_close(old);
+
+    std::string error;
+    auto store = SqliteRankingStore::open(path, &error);
+    ASSERT_TRUE(store) << error;
+    int64_t best = 0;
+    ASSERT_TRUE(store->submit({"b", "Bo", 0, 10, "2026-01-02T00:00:00Z"}, &best, &error)) << error;
+    EXPECT_EQ(best, 20) << "the stored best was lost";
+    std::vector<RankingEntry> board;
+    ASSERT_TRUE(store->top(0, 10, &board, &error)) << error;
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].name, "Aki");
+    store.reset();
+
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &check), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(check,
+                           "SELECT (SELECT count(*) FROM ranking), (SELECT sql LIKE '%WITHOUT ROWID' FROM"
+                           " sqlite_master WHERE name = 'ranking'), (SELECT count(*) FROM sqlite_master"
+                           " WHERE name = 'ranking_by_key'), (SELECT user_version FROM pragma_user_version)",
+                           -1, &statement, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(check);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 3);
+    EXPECT_EQ(sqlite3_column_int(statement, 1), 1);
+    EXPECT_EQ(sqlite3_column_int(statement, 2), 0);
+    EXPECT_EQ(sqlite3_column_int(statement, 3), 2);
+    sqlite3_finalize(statement);
+    sqlite3_close(check);
     std::filesystem::remove_all(folder);
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <atomic>
@@ -15,9 +19,37 @@
 
 namespace {
 
-// A file system layer over SQLite's own that counts the syncs of every log (the "-wal" file):
-// what a power cut cannot take is what was synced.
+// What a power cut cannot take is what was synced. The log's syncs are counted wherever they are
+// made (in SQLite's commit or by the store's writers): this test program's fdatasync counts those
+// of the watched file, and can be told to fail them, before the kernel's own.
+std::atomic<ino_t> watchedLog{0};
 std::atomic<int> logSyncs{0};
+std::atomic<bool> failLogSyncs{false};
+
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+    struct stat file {};
+    const ino_t watched = watchedLog.load();
+    if (watched != 0 && fstat(fd, &file) == 0 && file.st_ino == watched) {
+        ++logSyncs;
+        if (failLogSyncs) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+namespace {
+
+ino_t inodeOf(const std::string& path) {
+    struct stat file {};
+    return stat(path.c_str(), &file) == 0 ? file.st_ino : 0;
+}
+
+// A file system layer over SQLite's own that counts the writes to every log (the "-wal" file).
+std::atomic<int> logWrites{0};
 sqlite3_vfs* realVfs = nullptr;
 
 struct CountingFile {
@@ -37,15 +69,13 @@ const sqlite3_io_methods kCountingMethods = {
         return real(f)->pMethods->xRead(real(f), data, amount, at);
     },
     [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 at) {
+        if (reinterpret_cast<CountingFile*>(f)->isLog) {
+            ++logWrites;
+        }
         return real(f)->pMethods->xWrite(real(f), data, amount, at);
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
-    [](sqlite3_file* f, int flags) {
-        if (reinterpret_cast<CountingFile*>(f)->isLog) {
-            ++logSyncs;
-        }
-        return real(f)->pMethods->xSync(real(f), flags);
-    },
+    [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
     [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
     [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
     [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
@@ -99,28 +129,67 @@ private:
     sqlite3_vfs vfs_{};
 };
 
+std::vector<RankingSubmission> batchOf(const std::string& prefix, int rows) {
+    std::vector<RankingSubmission> batch;
+    for (int i = 0; i < rows; ++i) {
+        batch.push_back({prefix + "-" + std::to_string(i), "Aki", i % 2, 10 + i, "2026-01-01T00:00:00Z"});
+    }
+    return batch;
+}
+
 // "Answered means kept, even through a power cut": a batch's commit is on the disk before
 // submitAll returns (and the server answers only after it returns), at one sync for the whole
-// batch, however many submissions it holds.
+// batch, however many submissions it holds; and its log frames reach the file in one write.
 TEST(DurableSubmissions, EachBatchIsSyncedOnceBeforeItReturns) {
     const std::string folder = freshTestFolder("durable");
+    const std::string path = folder + "/ranking.sqlite";
     {
         CountingVfs counting;
         std::string error;
-        auto store = SqliteRankingStore::open(folder + "/ranking.sqlite", &error);
+        auto store = SqliteRankingStore::open(path, &error);
         ASSERT_TRUE(store) << error;
+        watchedLog = inodeOf(path + "-wal");
+        ASSERT_NE(watchedLog.load(), 0u);
         for (const int rows : {1, 64, 256}) {
-            std::vector<RankingSubmission> batch;
-            for (int i = 0; i < rows; ++i) {
-                batch.push_back({"p" + std::to_string(rows) + "-" + std::to_string(i), "Aki", i % 2, 10 + i,
-                                 "2026-01-01T00:00:00Z"});
-            }
+            const std::vector<RankingSubmission> batch = batchOf("p" + std::to_string(rows), rows);
             std::vector<RankingOutcome> outcomes;
-            const int before = logSyncs.load();
+            const int syncsBefore = logSyncs.load();
+            const int writesBefore = logWrites.load();
             ASSERT_TRUE(store->submitAll(batch, &outcomes, &error)) << error;
-            EXPECT_EQ(logSyncs.load() - before, 1) << "a batch of " << rows;
+            EXPECT_EQ(logSyncs.load() - syncsBefore, 1) << "a batch of " << rows;
+            EXPECT_EQ(logWrites.load() - writesBefore, 1) << "a batch of " << rows;
         }
+        watchedLog = 0;
     }
+    std::filesystem::remove_all(folder);
+}
+
+// A sync that fails leaves its commits' fate to the disk: none of them is answered as kept, and
+// the next batch, once the log syncs again, is.
+TEST(DurableSubmissions, ABatchWhoseSyncFailsIsNotAnsweredAsKept) {
+    const std::string folder = freshTestFolder("failed_sync");
+    const std::string path = folder + "/ranking.sqlite";
+    std::string error;
+    auto store = SqliteRankingStore::open(path, &error);
+    ASSERT_TRUE(store) << error;
+    watchedLog = inodeOf(path + "-wal");
+    failLogSyncs = true;
+    testing::internal::CaptureStderr();
+    std::vector<RankingOutcome> outcomes;
+    EXPECT_FALSE(store->submitAll(batchOf("lost", 8), &outcomes, &error));
+    const std::string log = testing::internal::GetCapturedStderr();
+    failLogSyncs = false;
+    EXPECT_NE(error.find("could not be synced"), std::string::npos) << error;
+    EXPECT_NE(log.find("cannot sync the log"), std::string::npos) << log;
+    ASSERT_EQ(outcomes.size(), 8u);
+    for (const RankingOutcome& outcome : outcomes) {
+        EXPECT_FALSE(outcome.stored);
+    }
+    EXPECT_TRUE(store->submitAll(batchOf("kept", 8), &outcomes, &error)) << error;
+    ASSERT_EQ(outcomes.size(), 8u);
+    EXPECT_TRUE(outcomes[0].stored);
+    watchedLog = 0;
+    store.reset();
     std::filesystem::remove_all(folder);
 }
 

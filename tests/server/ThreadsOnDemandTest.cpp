@@ -73,9 +73,10 @@ TEST(ThreadsOnDemandTest, TheWritersStartWithTheFirstSubmissionAndWriteIt) {
     const int before = threadCount();
     std::atomic<int> written{0};
     {
-        SubmissionQueue queue(16, 8, 2, [&](std::vector<PendingSubmission>& batch) {
-            written += static_cast<int>(batch.size());
-        });
+        SubmissionQueue queue(16, 8, 2,
+                              [&](std::vector<PendingSubmission>& batch, const std::function<void()>&) {
+                                  written += static_cast<int>(batch.size());
+                              });
         EXPECT_EQ(threadCount(), before);
         ASSERT_TRUE(queue.push(PendingSubmission{}));
         EXPECT_EQ(threadCount(), before + 2);
@@ -91,7 +92,8 @@ TEST(ThreadsOnDemandTest, AQueueNeverGivenASubmissionEndsAtOnce) {
     const int before = threadCount();
     bool called = false;
     {
-        SubmissionQueue queue(16, 8, 1, [&](std::vector<PendingSubmission>&) { called = true; });
+        SubmissionQueue queue(
+            16, 8, 1, [&](std::vector<PendingSubmission>&, const std::function<void()>&) { called = true; });
     }
     EXPECT_FALSE(called);
     EXPECT_EQ(threadCount(), before);
