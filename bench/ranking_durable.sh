@@ -71,10 +71,11 @@ stop_server() {
 rows_in() { sqlite3 "$1" "SELECT count(*) FROM ranking"; }
 
 # A board of N players with random ids (as real clients' are) and spread scores, made once per size
-# and copied for every run. The rows go in as a file of the first layout, which the server brings
-# up to its own (the board built from the rows) at its first start.
-template() {  # N
-  local file=$work/stored_$1.sqlite
+# in the first layout, then brought up by each build's own server to its own layout (the board
+# built from the rows; the rows in their key's tree, for a build that keeps them so) and copied
+# for every run of that build: no run starts with its server rewriting the file.
+rows_template() {  # N
+  local file=$work/rows_$1.sqlite
   if [ ! -f "$file" ]; then
     sqlite3 "$file" > /dev/null << SQL
 PRAGMA journal_mode=WAL;
@@ -85,7 +86,14 @@ INSERT INTO ranking SELECT lower(hex(randomblob(12))), i % 2, 'stored ' || (i % 
   abs(random()) % 100000, '2026-12-0' || (1 + i % 9) || 'T00:00:00Z' FROM n;
 PRAGMA wal_checkpoint(TRUNCATE);
 SQL
-    start_server "$build/server/zelvoria-server" "$file"
+  fi
+  echo "$file"
+}
+template() {  # N BUILD_NAME BUILD_DIR
+  local file=$work/stored_$1_$2.sqlite
+  if [ ! -f "$file" ]; then
+    cp "$(rows_template "$1")" "$file"
+    start_server "$3/server/zelvoria-server" "$file"
     stop_server
     # Written back now, not by the kernel during the next measured run.
     sync "$file"
@@ -108,7 +116,7 @@ for round in $(seq "$rounds"); do
         run=$work/run
         rm -rf "$run" && mkdir "$run"
         if [ "$size" -gt 0 ]; then
-          cp "$(template "$size")" "$run/ranking.sqlite"
+          cp "$(template "$size" "$name" "$which")" "$run/ranking.sqlite"
           # On the disk before the server starts, as a real server's file is: otherwise the first
           # sync of the file in the run writes the whole copy back.
           sync "$run/ranking.sqlite"

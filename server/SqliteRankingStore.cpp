@@ -381,6 +381,8 @@ bool SqliteRankingStore::startCheckpointer(const std::string& path) {
     if (!exec(checkpointDb_, "PRAGMA journal_mode=WAL")) {
         return false;
     }
+    // Only synced through it: a failure leaves the sync to SQLite's own at the restart.
+    fileFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     // The writer's automatic checkpoint goes; the hook hands the work to the thread instead.
     sqlite3_wal_autocheckpoint(db_, 0);
     sqlite3_wal_hook(db_, walCommitted, this);
@@ -435,6 +437,7 @@ void SqliteRankingStore::checkpointLoop() {
             return;
         }
         checkpointWanted_ = false;
+        const int copiedBefore = copiedPages_;
         lock.unlock();
         // PASSIVE: copies what no reader still needs and never holds up the writer; a busy or
         // failed checkpoint is tried again after the next commits.
@@ -442,6 +445,15 @@ void SqliteRankingStore::checkpointLoop() {
         int copied = 0;
         const int result =
             sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+        // SQLite syncs the file only after a copy that reached the log's end, which a stream of
+        // commits never lets happen: every page copied in a whole turn of the log was then left
+        // for the writer's restart to sync, holding up every submission for 16-60 ms. Synced
+        // here once the restart is near, while the writers go on; the writer's restart then
+        // syncs only the last pages it copies itself.
+        if (result == SQLITE_OK && copied > copiedBefore && logPages >= limits_.restartPages &&
+            fileFd_ >= 0) {
+            fdatasync(fileFd_);
+        }
         lock.lock();
         copiedPages_ = result == SQLITE_OK ? copied : copiedPages_;
         if (result == SQLITE_OK && logPages >= limits_.restartPages &&
@@ -479,8 +491,10 @@ SqliteRankingStore::~SqliteRankingStore() {
     }
     sqlite3_close(readDb_);
     sqlite3_close(db_);
-    if (logFd_ >= 0) {
-        close(logFd_);
+    for (const int fd : {logFd_, fileFd_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
     }
 }
 

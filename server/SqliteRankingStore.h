@@ -153,6 +153,7 @@ private:
     int copiedPages_ = 0;         // of the log, at the last checkpoint
     bool stopping_ = false;
     sqlite3* checkpointDb_ = nullptr;  // owned, used by that thread alone
+    int fileFd_ = -1;                  // the database file, for that thread's syncs
     std::thread checkpointer_;
 
     // The commits' syncs, made by the writers rather than inside the commit (which holds the
