@@ -292,9 +292,11 @@ bool SqliteRankingStore::openLogForSyncs(std::string* error) {
 bool SqliteRankingStore::waitDurable(uint64_t commit, std::string* error) {
     std::unique_lock<std::mutex> lock(syncMutex_);
     for (;;) {
-        if (commit > failedAfter_ && commit <= failedThrough_) {
-            *error = "the ranking database's log could not be synced; the submissions may be lost";
-            return false;
+        for (const FailedSync& failed : failedSyncs_) {
+            if (commit > failed.after && commit <= failed.through) {
+                *error = "the ranking database's log could not be synced; the submissions may be lost";
+                return false;
+            }
         }
         if (durable_ >= commit) {
             return true;
@@ -317,8 +319,8 @@ bool SqliteRankingStore::waitDurable(uint64_t commit, std::string* error) {
         if (!synced) {
             // The kernel may have dropped the pages it could not write: a later sync that succeeds
             // says nothing of them.
-            failedAfter_ = after;
-            failedThrough_ = through;
+            failedSyncs_[nextFailedSync_] = {after, through};
+            nextFailedSync_ = (nextFailedSync_ + 1) % std::size(failedSyncs_);
             std::fprintf(stderr, "ranking store: cannot sync the log: %s\n", std::strerror(failure));
         }
         synced_.notify_all();

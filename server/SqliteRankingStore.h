@@ -165,8 +165,14 @@ private:
     uint64_t committed_ = 0;  // commits made, numbered from 1
     uint64_t durable_ = 0;    // of those, the last known on the disk
     bool syncing_ = false;    // a writer is in fdatasync
-    // Commits after failedAfter_ up to failedThrough_ were covered by a sync that failed: their
-    // fate is unknown, so they are not answered as kept.
-    uint64_t failedAfter_ = 0;
-    uint64_t failedThrough_ = 0;
+    // The last syncs that failed, as the commits they covered (after, through]: those commits'
+    // fate is unknown, so they are not answered as kept. A waiting commit is covered by one of
+    // the two syncs after it was made (one may have begun before it), and at most kFileWriters
+    // commits wait: the last few failures are all a waiter can need.
+    struct FailedSync {
+        uint64_t after = 0;
+        uint64_t through = 0;
+    };
+    FailedSync failedSyncs_[4 * kFileWriters];
+    size_t nextFailedSync_ = 0;
 };

@@ -176,15 +176,18 @@ TEST(DurableSubmissions, ABatchWhoseSyncFailsIsNotAnsweredAsKept) {
     failLogSyncs = true;
     testing::internal::CaptureStderr();
     std::vector<RankingOutcome> outcomes;
-    EXPECT_FALSE(store->submitAll(batchOf("lost", 8), &outcomes, &error));
+    for (const char* prefix : {"lost", "lost again"}) {
+        error.clear();
+        EXPECT_FALSE(store->submitAll(batchOf(prefix, 8), &outcomes, &error)) << prefix;
+        EXPECT_NE(error.find("could not be synced"), std::string::npos) << error;
+        ASSERT_EQ(outcomes.size(), 8u);
+        for (const RankingOutcome& outcome : outcomes) {
+            EXPECT_FALSE(outcome.stored);
+        }
+    }
     const std::string log = testing::internal::GetCapturedStderr();
     failLogSyncs = false;
-    EXPECT_NE(error.find("could not be synced"), std::string::npos) << error;
     EXPECT_NE(log.find("cannot sync the log"), std::string::npos) << log;
-    ASSERT_EQ(outcomes.size(), 8u);
-    for (const RankingOutcome& outcome : outcomes) {
-        EXPECT_FALSE(outcome.stored);
-    }
     EXPECT_TRUE(store->submitAll(batchOf("kept", 8), &outcomes, &error)) << error;
     ASSERT_EQ(outcomes.size(), 8u);
     EXPECT_TRUE(outcomes[0].stored);
