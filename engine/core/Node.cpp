@@ -122,6 +122,14 @@ std::vector<RefPtr<Node>> Node::childrenSnapshot() const {
     return copy;
 }
 
+void Node::childrenSnapshot(std::vector<RefPtr<Node>>* into) const {
+    into->clear();
+    into->reserve(children_.size());
+    for (Node* child : children_) {
+        into->emplace_back(child);
+    }
+}
+
 void Node::reorderChild(Node* child, int z) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) {

@@ -87,6 +87,8 @@ public:
     const std::vector<Node*>& children() const { return children_; }
     // A copy that keeps every child alive, for scans that add or remove children.
     std::vector<RefPtr<Node>> childrenSnapshot() const;
+    // The same into *into, whose capacity a scan that runs every frame keeps.
+    void childrenSnapshot(std::vector<RefPtr<Node>>* into) const;
     size_t childCount() const { return children_.size(); }
     Node* parent() const { return parent_; }
     void reorderChild(Node* child, int z);

@@ -351,9 +351,9 @@ void GameScene::startGame(float /*dt*/) {
 void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
     // work on snapshots and skip what has left its layer meanwhile. The enemies' snapshot is
-    // taken again for each bomb, into one buffer, and let go where a fresh one would die.
-    std::vector<engine::RefPtr<engine::Node>> enemies;
-    for (const auto& node : bombLayer->childrenSnapshot()) {
+    // taken again for each bomb, and let go where a fresh one would die.
+    bombLayer->childrenSnapshot(&contactBombs);
+    for (const auto& node : contactBombs) {
         auto* bomb = engine::nodeCast<BombSprite>(node.get());
         if (bomb == nullptr || bomb->parent() != bombLayer) {
             continue;
@@ -365,10 +365,8 @@ void GameScene::update(float dt) {
         if (bomb->getIsMoving()) {
             inPlay = flyBomb(bomb, dt);
         }
-        for (engine::Node* child : enemyLayer->children()) {
-            enemies.emplace_back(child);
-        }
-        for (const auto& child : enemies) {
+        enemyLayer->childrenSnapshot(&contactEnemies);
+        for (const auto& child : contactEnemies) {
             auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
                 continue;
@@ -379,8 +377,9 @@ void GameScene::update(float dt) {
                 testStealLine(enemy);
             }
         }
-        enemies.clear();
+        contactEnemies.clear();
     }
+    contactBombs.clear();
     advanceSweep();
     setScoreNumber();
 }
