@@ -57,6 +57,7 @@ void Node::insertChild(Node* child) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
     children_.insert(at, child);
+    ++childrenChanges_;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -81,6 +82,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
         children_.erase(it);
+        ++childrenChanges_;
         child->parent_ = nullptr;
         child->release();
     }
@@ -136,6 +138,7 @@ void Node::reorderChild(Node* child, int z) {
         return;
     }
     children_.erase(it);
+    ++childrenChanges_;
     child->zOrder_ = z;
     insertChild(child);
 }
@@ -146,28 +149,6 @@ void Node::cleanup() {
     for (const auto& child : childrenSnapshot()) {
         child->cleanup();
     }
-}
-
-Rect Node::boundingBox() const {
-    const Size size{contentSize_.width * scaleX_, contentSize_.height * scaleY_};
-    Vec2 origin = position_;
-    if (ignoreAnchor_) {
-        // The node's origin sits at its position; scale still works about the anchor.
-        origin = position_ + anchorPointInPoints() -
-                 Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
-    } else {
-        origin = position_ - Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
-    }
-    Rect box{origin, size};
-    if (box.size.width < 0) {
-        box.origin.x += box.size.width;
-        box.size.width = -box.size.width;
-    }
-    if (box.size.height < 0) {
-        box.origin.y += box.size.height;
-        box.size.height = -box.size.height;
-    }
-    return box;
 }
 
 AffineTransform Node::nodeToParentTransform() const {

@@ -90,6 +90,9 @@ public:
     // The same into *into, whose capacity a scan that runs every frame keeps.
     void childrenSnapshot(std::vector<RefPtr<Node>>* into) const;
     size_t childCount() const { return children_.size(); }
+    // Counts every change to the list of children (added, removed, moved): a scan that took a
+    // snapshot may keep it while this stays the same.
+    uint64_t childrenChanges() const { return childrenChanges_; }
     Node* parent() const { return parent_; }
     void reorderChild(Node* child, int z);
     int zOrder() const { return zOrder_; }
@@ -99,7 +102,7 @@ public:
     virtual void cleanup();
 
     // Space.
-    Rect boundingBox() const;
+    Rect boundingBox() const;  // inline below: the battle asks it for every bomb and enemy a frame
     AffineTransform nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const;
@@ -196,8 +199,31 @@ private:
     uint64_t arrival_ = 0;
     Node* parent_ = nullptr;       // not owned: the parent holds this node
     std::vector<Node*> children_;  // each holds one reference
+    uint64_t childrenChanges_ = 0;
     bool running_ = false;
     bool paused_ = false;
 };
+
+inline Rect Node::boundingBox() const {
+    const Size size{contentSize_.width * scaleX_, contentSize_.height * scaleY_};
+    Vec2 origin = position_;
+    if (ignoreAnchor_) {
+        // The node's origin sits at its position; scale still works about the anchor.
+        origin = position_ + anchorPointInPoints() -
+                 Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
+    } else {
+        origin = position_ - Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
+    }
+    Rect box{origin, size};
+    if (box.size.width < 0) {
+        box.origin.x += box.size.width;
+        box.size.width = -box.size.width;
+    }
+    if (box.size.height < 0) {
+        box.origin.y += box.size.height;
+        box.size.height = -box.size.height;
+    }
+    return box;
+}
 
 }  // namespace engine

@@ -350,8 +350,10 @@ void GameScene::startGame(float /*dt*/) {
 
 void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
-    // work on snapshots and skip what has left its layer meanwhile. The enemies' snapshot is
-    // taken again for each bomb, and let go where a fresh one would die.
+    // work on snapshots and skip what has left its layer meanwhile. Each bomb walks the enemies as
+    // they are when its turn comes: the snapshot is taken again when the layer has changed since,
+    // and let go where it changed, as a fresh one for each bomb would have been.
+    uint64_t enemiesTaken = 0;
     bombLayer->childrenSnapshot(&contactBombs);
     for (const auto& node : contactBombs) {
         auto* bomb = engine::nodeCast<BombSprite>(node.get());
@@ -365,7 +367,10 @@ void GameScene::update(float dt) {
         if (bomb->getIsMoving()) {
             inPlay = flyBomb(bomb, dt);
         }
-        enemyLayer->childrenSnapshot(&contactEnemies);
+        if (contactEnemies.empty() || enemyLayer->childrenChanges() != enemiesTaken) {
+            enemyLayer->childrenSnapshot(&contactEnemies);
+            enemiesTaken = enemyLayer->childrenChanges();
+        }
         for (const auto& child : contactEnemies) {
             auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
@@ -377,8 +382,11 @@ void GameScene::update(float dt) {
                 testStealLine(enemy);
             }
         }
-        contactEnemies.clear();
+        if (enemyLayer->childrenChanges() != enemiesTaken) {
+            contactEnemies.clear();
+        }
     }
+    contactEnemies.clear();
     contactBombs.clear();
     advanceSweep();
     setScoreNumber();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,47 @@ TEST_F(NodeTreeTest, ScanOverASnapshotSurvivesRemovalsAndAdditions) {
     EXPECT_EQ(visited, 4);
     EXPECT_FALSE(weak[2]) << "gone once the snapshot let go";
     EXPECT_EQ(tagsOf(*layer), (std::vector<int>{0, 1, 3, 7}));
+}
+
+// A scan may keep its snapshot while the count of changes stays: every change to the list moves
+// the count, and nothing else does.
+TEST_F(NodeTreeTest, TheChangeCountMovesWithEveryChangeToTheChildrenAndNothingElse) {
+    auto layer = Node::create();
+    scene->addChild(layer.get());
+    auto other = Node::create();
+    const auto child = [&layer](int tag) { return layer->getChildByTag(tag); };
+    const struct {
+        const char* what;
+        bool changes;
+        std::function<void()> step;
+    } steps[] = {
+        {"add", true, [&] { layer->addChild(Node::create().get(), 0, 1); }},
+        {"add another", true, [&] { layer->addChild(Node::create().get(), 1, 2); }},
+        {"move", false, [&] { child(1)->setPosition(5, 6); }},
+        {"look up", false, [&] { EXPECT_NE(child(2), nullptr); }},
+        {"snapshot", false, [&] { EXPECT_EQ(layer->childrenSnapshot().size(), 2u); }},
+        {"a grandchild", false, [&] { child(1)->addChild(Node::create().get(), 0, 9); }},
+        {"remove what is not a child", false, [&] { layer->removeChild(other.get()); }},
+        {"reorder", true, [&] { layer->reorderChild(child(1), 3); }},
+        {"taken by another parent", true, [&] { other->addChild(child(2)); }},
+        {"leave", true, [&] { child(1)->removeFromParent(); }},
+        {"add two", true,
+         [&] {
+             layer->addChild(Node::create().get(), 0, 3);
+             layer->addChild(Node::create().get(), 0, 4);
+         }},
+        {"remove all", true, [&] { layer->removeAllChildren(); }},
+        {"remove all of none", false, [&] { layer->removeAllChildren(); }},
+    };
+    for (const auto& step : steps) {
+        const uint64_t before = layer->childrenChanges();
+        std::vector<Node*> seen = layer->children();
+        step.step();
+        EXPECT_EQ(layer->childrenChanges() != before, step.changes) << step.what;
+        if (!step.changes) {
+            EXPECT_EQ(layer->children(), seen) << step.what;
+        }
+    }
 }
 
 TEST_F(NodeTreeTest, AddingToARunningParentEntersAndRemovingExits) {
