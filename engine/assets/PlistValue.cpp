@@ -121,7 +121,13 @@ public:
                 if (!characters(text)) {
                     return false;
                 }
-                addText(parent, std::move(text));
+                // The blanks between a dictionary's or an array's elements are skipped when the
+                // tree is read, and they make half of an atlas's nodes: they are not kept at all.
+                // Dropped or joined to text beside them, they change neither a value nor an error.
+                if (!(parent.type == XmlNode::Type::Element &&
+                      (parent.name == "dict" || parent.name == "array") && isBlank(text.c_str()))) {
+                    addText(parent, std::move(text));
+                }
                 continue;
             }
             if (starts("<!--")) {
