@@ -130,34 +130,37 @@ public:
                 }
                 continue;
             }
-            if (starts("<!--")) {
+            // Most marks open an element: the one character after '<' tells which comparisons can
+            // match at all.
+            const char next = pos_ + 1 < xml_.size() ? xml_[pos_ + 1] : '\0';
+            if (next == '!' && starts("<!--")) {
                 const size_t end = xml_.find("-->", pos_ + 4);
                 if (end == std::string::npos) {
                     return fail("comment not closed");
                 }
                 addChild(parent, XmlNode::Type::Comment);
                 pos_ = end + 3;
-            } else if (starts("<![CDATA[")) {
+            } else if (next == '!' && starts("<![CDATA[")) {
                 const size_t end = xml_.find("]]>", pos_ + 9);
                 if (end == std::string::npos || open.size() == 1) {
                     return fail(end == std::string::npos ? "CDATA not closed" : "CDATA outside the document");
                 }
                 addText(parent, xml_.substr(pos_ + 9, end - pos_ - 9));
                 pos_ = end + 3;
-            } else if (starts("<!DOCTYPE")) {
+            } else if (next == '!' && starts("<!DOCTYPE")) {
                 const size_t end = xml_.find_first_of("[>", pos_);
                 if (end == std::string::npos || xml_[end] == '[' || open.size() > 1) {
                     return fail("DOCTYPE not understood");
                 }
                 pos_ = end + 1;
-            } else if (starts("<?")) {
+            } else if (next == '?') {
                 const size_t end = xml_.find("?>", pos_ + 2);
                 if (end == std::string::npos) {
                     return fail("processing instruction not closed");
                 }
                 addChild(parent, XmlNode::Type::Instruction);
                 pos_ = end + 2;
-            } else if (starts("</")) {
+            } else if (next == '/') {
                 const size_t start = pos_;
                 pos_ += 2;
                 const std::string name = this->name();

@@ -220,6 +220,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{{100, 50}, {1, 0}, {40, 20}, 1, 1, {60, 50, 40, 20}},
                       BoxCase{{0, 0}, {0.5f, 0.5f}, {40, 20}, -1, 1, {-20, -10, 40, 20}}));
 
+// The box is kept between questions: each setter it depends on must give the box of the new
+// state at once, the same as a node made in that state.
+TEST_F(NodeTreeTest, TheBoundingBoxFollowsEverySetterItDependsOn) {
+    const auto start = [](Node& node) {
+        node.setPosition(10, 20);
+        node.setAnchorPoint(Vec2{0.5f, 0.5f});
+        node.setContentSize(Size{40, 60});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Node&)> change;
+    } changes[] = {
+        {"position", [](Node& n) { n.setPosition(-5, 7); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint(Vec2{0, 1});
+         }},
+        {"size",
+         [](Node& n) {
+             n.setContentSize(Size{8, 9});
+         }},
+        {"scale", [](Node& n) { n.setScale(2); }},
+        {"x scale", [](Node& n) { n.setScaleX(0.5f); }},
+        {"y scale", [](Node& n) { n.setScaleY(3); }},
+        {"anchor ignored", [](Node& n) { n.ignoreAnchorPointForPosition(true); }},
+    };
+    for (const auto& c : changes) {
+        auto asked = Node::create();
+        start(*asked);
+        const Rect before = asked->boundingBox();
+        c.change(*asked);
+        auto fresh = Node::create();
+        start(*fresh);
+        c.change(*fresh);
+        EXPECT_EQ(asked->boundingBox(), fresh->boundingBox()) << c.what;
+        EXPECT_NE(asked->boundingBox(), before) << c.what << ": the case changes nothing";
+    }
+}
+
 TEST_F(NodeTreeTest, LayersIgnoreTheirAnchorAndSitAtTheOrigin) {
     auto layer = Layer::create();
     EXPECT_EQ(layer->boundingBox(), (Rect{Vec2{}, director()->winSize()}));
