@@ -453,15 +453,16 @@ void GameScene::createScoreLabel() {
 
 void GameScene::setScoreNumber() {
     const int shown = std::clamp(score, 0, 999999);
-    int place = 1;
-    for (int i = 0; i < 6; ++i, place *= 10) {
+    // The score from digit i up, divided down by ten a digit (a constant divisor, no division
+    // instruction: every frame asks).
+    int fromHere = shown;
+    for (int i = 0; i < 6; ++i, fromHere /= 10) {
         engine::LabelBMFont* label = scoreDigitLabels[i];
         if (label == nullptr) {
             continue;
         }
         // Leading zeros stay blank; the ones digit always shows. Every frame asks, and the digit
         // seldom changes: it is compared as a character before any string is made.
-        const int fromHere = shown / place;
         const bool blank = i != 0 && fromHere == 0;
         const char digit = static_cast<char>('0' + fromHere % 10);
         const std::string& now = label->string();
