@@ -35,9 +35,10 @@ void Node::addChild(Node* child, int z, int tag) {
     if (!child || child == this) {
         return;
     }
+    // A node has one parent; moving it keeps it alive across the move, until this parent holds
+    // it (held only inside the move, a node its old parent alone held died before it arrived).
+    RefPtr<Node> keep(child);
     if (child->parent_) {
-        // A node has one parent; moving it keeps it alive across the move.
-        RefPtr<Node> keep(child);
         child->parent_->removeChild(child, false);
     }
     child->retain();

@@ -109,6 +109,19 @@ TEST_F(NodeTreeTest, ScanOverASnapshotSurvivesRemovalsAndAdditions) {
     EXPECT_EQ(tagsOf(*layer), (std::vector<int>{0, 1, 3, 7}));
 }
 
+TEST_F(NodeTreeTest, ANodeMovedToAnotherParentLivesOn) {
+    auto from = Node::create();
+    auto to = Node::create();
+    from->addChild(Node::create().get(), 0, 5);  // held by its parent alone
+    Node* moved = from->getChildByTag(5);
+    const WeakRef<Node> weak(moved);
+    to->addChild(moved, 2, 6);
+    ASSERT_TRUE(weak) << "the move let go of the node's last reference";
+    EXPECT_EQ(from->childCount(), 0u);
+    EXPECT_EQ(to->getChildByTag(6), moved);
+    EXPECT_EQ(moved->parent(), to.get());
+}
+
 // A scan may keep its snapshot while the count of changes stays: every change to the list moves
 // the count, and nothing else does.
 TEST_F(NodeTreeTest, TheChangeCountMovesWithEveryChangeToTheChildrenAndNothingElse) {
