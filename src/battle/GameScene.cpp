@@ -354,6 +354,9 @@ void GameScene::update(float dt) {
     // they are when its turn comes: the snapshot is taken again when the layer has changed since,
     // and let go where it changed, as a fresh one for each bomb would have been.
     uint64_t enemiesTaken = 0;
+    // The steal line follows the window's size alone, which is set when the scene is made: asked
+    // once here, it spares a call for every enemy that is still above it.
+    const float stealLine = stealLineY();
     bombLayer->childrenSnapshot(&contactBombs);
     for (const auto& node : contactBombs) {
         auto* bomb = engine::nodeCast<BombSprite>(node.get());
@@ -378,7 +381,7 @@ void GameScene::update(float dt) {
             }
             testContacts(bomb, inPlay && bomb->parent() == bombLayer, bombBox, bombY, enemy);
             // A destroyed enemy has left the layer; it can steal nothing any more.
-            if (enemy->parent() == enemyLayer) {
+            if (enemy->parent() == enemyLayer && !(enemy->positionY() > stealLine)) {
                 testStealLine(enemy);
             }
         }
