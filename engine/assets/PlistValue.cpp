@@ -280,7 +280,13 @@ private:
     bool characters(std::string& out) {
         while (pos_ < xml_.size() && xml_[pos_] != '<') {
             if (xml_[pos_] != '&') {
-                out += xml_[pos_++];
+                // The plain characters up to the next mark, appended at once.
+                size_t run = pos_;
+                while (run < xml_.size() && xml_[run] != '<' && xml_[run] != '&') {
+                    ++run;
+                }
+                out.append(xml_, pos_, run - pos_);
+                pos_ = run;
                 continue;
             }
             const size_t semi = xml_.find(';', pos_);
