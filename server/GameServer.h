@@ -67,9 +67,8 @@ public:
     // "http://HOST:PORT", with 127.0.0.1 for a loopback or wildcard bind and an IPv6 address in
     // brackets.
     std::string baseUrl() const;
-    // Reads the time zone database now (some 750 files the first time) instead of at the first
-    // day question; for a host whose game waits for that answer inside a frame. From any thread
-    // after start.
+    // Takes the zone's file apart now instead of at the first day question; for a host whose
+    // game waits for that answer inside a frame. From any thread after start.
     void prepareZone() const;
 
     // Seconds since the Unix epoch; the default reads the system clock. Called on the server's

@@ -1,7 +1,6 @@
 #include "TimeZone.h"
 
 #include <date/ptz.h>
-#include <date/tz.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 
 #include "ZoneFile.h"
+#include "ZoneTransitions.h"
 
 namespace {
 
@@ -114,9 +114,9 @@ std::string readableRule(const std::string& rule, int64_t* shift) {
     return moved;
 }
 
-// The name under which the library serves the zone `name` of the folder, or empty with the
-// reason in *why. The library lists every zone of the folder but four names, which a start check
-// that only looks at the file would let through to be answered in UTC.
+// The zone `name` of the folder stands for, or empty with the reason in *why: four names of the
+// folder are files a start check that only looks at the file would let through, and no place's
+// zone to tell the day of (or only a link to one).
 std::string servedName(std::string name, std::string* why) {
     // posix/ holds the folder's own zones again (built without leap seconds, as they are).
     while (name.rfind("posix/", 0) == 0) {
@@ -154,13 +154,12 @@ std::string servedName(std::string name, std::string* why) {
 
 struct TimeZone::Loaded {
     std::once_flag once;
-    const date::time_zone* zone = nullptr;  // not owned: the library's database lives as long as the process
+    std::string bytes;  // the zone file as read at load, taken apart at the first question
+    std::optional<ZoneTransitions> listing;
     // The zone's rule for the years after its file's last transition (the file's closing line);
-    // the library reads the transitions only. Null when the file has none.
+    // the listing holds the transitions only. Null when the file has none.
     std::shared_ptr<const Posix::time_zone> rule;
-    std::string served;       // the name the library knows the zone by
-    std::string closingRule;  // read with the file at load
-    int64_t ruleShift = 0;    // seconds added to an instant before the rule is asked, see readableRule
+    int64_t ruleShift = 0;  // seconds added to an instant before the rule is asked, see readableRule
 };
 
 TimeZone::TimeZone(std::string name) : name_(std::move(name)), loaded_(std::make_shared<Loaded>()) {}
@@ -173,7 +172,7 @@ std::optional<TimeZone> TimeZone::load(const std::string& name, std::string* err
         return std::nullopt;
     }
     // The name is checked against the zone folder now, so that a wrong --zone is refused at start;
-    // the library's database, which reads the whole folder, is loaded at the first question.
+    // the file read then is taken apart at the first question.
     std::string bytes;
     std::string why;
     if (!ZoneFile::read(kZoneFolder + name, &bytes, &why)) {
@@ -182,37 +181,35 @@ std::optional<TimeZone> TimeZone::load(const std::string& name, std::string* err
         }
         return std::nullopt;
     }
-    std::string served = servedName(name, &why);
-    if (served.empty()) {
+    if (servedName(name, &why).empty()) {
         if (error != nullptr) {
             *error = "the time zone \"" + name + "\" cannot be served: it " + why;
         }
         return std::nullopt;
     }
     TimeZone zone(name);
-    zone.loaded_->served = std::move(served);
-    zone.loaded_->closingRule = ZoneFile::closingRule(bytes);
+    zone.loaded_->bytes = std::move(bytes);
     return zone;
 }
 
 const TimeZone::Loaded& TimeZone::loaded() const {
     std::call_once(loaded_->once, [this] {
-        try {
-            loaded_->zone = date::locate_zone(loaded_->served);
-            loaded_->zone->get_info(instant(0));
-        } catch (const std::exception& failure) {
-            // A zone file that was there at start and cannot be read now: the day is told in UTC,
-            // and said once.
-            loaded_->zone = nullptr;
+        std::string why;
+        loaded_->listing = ZoneTransitions::parse(loaded_->bytes, &why);
+        const std::string closingRule = ZoneFile::closingRule(loaded_->bytes);
+        loaded_->bytes = std::string();
+        if (!loaded_->listing) {
+            // A file that starts as a zone file and is not one: the day is told in UTC, and said
+            // once.
             std::fprintf(stderr, "zelvoria-server: the time zone %s cannot be read (%s); answering in UTC\n",
-                         name_.c_str(), failure.what());
+                         name_.c_str(), why.c_str());
             return;
         }
-        if (loaded_->closingRule.empty()) {
+        if (closingRule.empty()) {
             return;
         }
         try {
-            const std::string rule = readableRule(loaded_->closingRule, &loaded_->ruleShift);
+            const std::string rule = readableRule(closingRule, &loaded_->ruleShift);
             loaded_->rule = std::make_shared<const Posix::time_zone>(rule);
         } catch (const std::exception& failure) {
             // The listed transitions still hold (the system's files list them to 2037); only the
@@ -229,16 +226,15 @@ const TimeZone::Loaded& TimeZone::loaded() const {
 
 int TimeZone::utcOffsetAt(int64_t utcSeconds) const {
     const Loaded& zone = loaded();
-    if (zone.zone == nullptr) {
+    if (!zone.listing) {
         return 0;
     }
-    const date::sys_info info = zone.zone->get_info(instant(utcSeconds));
-    // The library ends the last listed period at the end of its calendar, not at a transition.
-    static const date::sys_seconds kEndOfListing{date::sys_days{date::year::max() / 1 / 1}};
-    if (zone.rule && info.end >= kEndOfListing) {
+    bool last = false;
+    const int listed = zone.listing->offsetAt(utcSeconds, &last);
+    if (zone.rule && last) {
         return static_cast<int>(zone.rule->get_info(instant(utcSeconds + zone.ruleShift)).offset.count());
     }
-    return static_cast<int>(info.offset.count());
+    return listed;
 }
 
 std::string TimeZone::dayText(int64_t utcSeconds) const {

@@ -13,7 +13,7 @@ namespace Posix {
 class time_zone;
 }
 
-// A time zone of the system's tz database (through the date/tz library), so that the server can
+// A time zone of the system's tz database (its compiled file and closing rule), so that the server can
 // tell the day in any zone from any thread: the C library's TZ handling is process-global and not
 // safe to switch while other threads format times. Cheap to copy; safe to use from any thread.
 class TimeZone {
@@ -34,9 +34,8 @@ public:
     void prepare() const { loaded(); }
 
 private:
-    // The library's zone and the zone's closing rule, loaded at the first question: the library
-    // reads every file of the system's zone folder (some 750) when it first looks a zone up, which
-    // is most of a runner's start-up; a process that never asks for the day never pays for it.
+    // The zone's listing and closing rule, taken from its file at the first question: a process
+    // that never asks for the day never pays for it.
     struct Loaded;
     explicit TimeZone(std::string name);
     const Loaded& loaded() const;

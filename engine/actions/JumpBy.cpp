@@ -1,6 +1,7 @@
 #include "engine/actions/JumpBy.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Node.h"
 
@@ -21,7 +22,11 @@ void JumpBy::update(float t) {
         return;
     }
     // Each hop is a parabola over its share of the time: 4·h·f·(1 − f) for f in [0, 1).
-    const float f = std::fmod(t * static_cast<float>(jumps_), 1.0f);
+    // fmod(x, 1) is x less its whole part, exactly; for 0 <= x < 2^23 that is one conversion each
+    // way instead of a library call.
+    const float x = t * static_cast<float>(jumps_);
+    const float f =
+        x >= 0 && x < 8388608.0f ? x - static_cast<float>(static_cast<int32_t>(x)) : std::fmod(x, 1.0f);
     const float lift = height_ * 4 * f * (1 - f);
     start_ += node->position() - previous_;
     previous_ = start_ + Vec2{delta_.x * t, delta_.y * t + lift};

@@ -32,7 +32,7 @@ Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> parts)
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     reached_ = 0;
-    finished_.assign(parts_.size(), false);
+    finished_.assign(parts_.size(), 0);
     for (const auto& part : parts_) {
         part->startWithTarget(target);
     }
@@ -54,7 +54,7 @@ double Spawn::advance(double dt) {
             all = false;
             continue;
         }
-        finished_[i] = true;
+        finished_[i] = 1;
         parts_[i]->stop();
         leftover = std::min(leftover, left);
     }

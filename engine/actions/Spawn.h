@@ -22,7 +22,9 @@ public:
 private:
     explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> parts);
     std::vector<RefPtr<FiniteTimeAction>> parts_;
-    std::vector<bool> finished_;
+    // One byte a part, not std::vector<bool>: every frame reads each part's flag, and a byte needs
+    // no masking. Empty until the spawn starts.
+    std::vector<unsigned char> finished_;
     double reached_ = 0;
 };
 

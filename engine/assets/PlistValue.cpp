@@ -121,37 +121,46 @@ public:
                 if (!characters(text)) {
                     return false;
                 }
-                addText(parent, std::move(text));
+                // The blanks between a dictionary's or an array's elements are skipped when the
+                // tree is read, and they make half of an atlas's nodes: they are not kept at all.
+                // Dropped or joined to text beside them, they change neither a value nor an error.
+                if (!(parent.type == XmlNode::Type::Element &&
+                      (parent.name == "dict" || parent.name == "array") && isBlank(text.c_str()))) {
+                    addText(parent, std::move(text));
+                }
                 continue;
             }
-            if (starts("<!--")) {
+            // Most marks open an element: the one character after '<' tells which comparisons can
+            // match at all.
+            const char next = pos_ + 1 < xml_.size() ? xml_[pos_ + 1] : '\0';
+            if (next == '!' && starts("<!--")) {
                 const size_t end = xml_.find("-->", pos_ + 4);
                 if (end == std::string::npos) {
                     return fail("comment not closed");
                 }
                 addChild(parent, XmlNode::Type::Comment);
                 pos_ = end + 3;
-            } else if (starts("<![CDATA[")) {
+            } else if (next == '!' && starts("<![CDATA[")) {
                 const size_t end = xml_.find("]]>", pos_ + 9);
                 if (end == std::string::npos || open.size() == 1) {
                     return fail(end == std::string::npos ? "CDATA not closed" : "CDATA outside the document");
                 }
                 addText(parent, xml_.substr(pos_ + 9, end - pos_ - 9));
                 pos_ = end + 3;
-            } else if (starts("<!DOCTYPE")) {
+            } else if (next == '!' && starts("<!DOCTYPE")) {
                 const size_t end = xml_.find_first_of("[>", pos_);
                 if (end == std::string::npos || xml_[end] == '[' || open.size() > 1) {
                     return fail("DOCTYPE not understood");
                 }
                 pos_ = end + 1;
-            } else if (starts("<?")) {
+            } else if (next == '?') {
                 const size_t end = xml_.find("?>", pos_ + 2);
                 if (end == std::string::npos) {
                     return fail("processing instruction not closed");
                 }
                 addChild(parent, XmlNode::Type::Instruction);
                 pos_ = end + 2;
-            } else if (starts("</")) {
+            } else if (next == '/') {
                 const size_t start = pos_;
                 pos_ += 2;
                 const std::string name = this->name();
@@ -271,7 +280,13 @@ private:
     bool characters(std::string& out) {
         while (pos_ < xml_.size() && xml_[pos_] != '<') {
             if (xml_[pos_] != '&') {
-                out += xml_[pos_++];
+                // The plain characters up to the next mark, appended at once.
+                size_t run = pos_;
+                while (run < xml_.size() && xml_[run] != '<' && xml_[run] != '&') {
+                    ++run;
+                }
+                out.append(xml_, pos_, run - pos_);
+                pos_ = run;
                 continue;
             }
             const size_t semi = xml_.find(';', pos_);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     std::size_t count() const { return frames_.size(); }
 
 private:
-    std::map<std::string, RefPtr<SpriteFrame>> frames_;  // owning
+    // Owning. Hashed: the battle looks a frame up by name thousands of times a minute (every
+    // animation it starts), and nothing walks the frames in order.
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     // plist → the frames it added, owning so that identity checks stay sound (a later file may have
     // replaced a frame of the same name, which then stays).
     std::map<std::string, std::vector<std::pair<std::string, RefPtr<SpriteFrame>>>> byFile_;

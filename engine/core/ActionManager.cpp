@@ -15,7 +15,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target) {
         return;
     }
     Action* raw = action.get();
-    entries_.push_back(Entry{std::move(action), RefPtr<Node>(target)});
+    entries_.push_back(Entry{std::move(action), RefPtr<Node>(target), frame_});
     raw->startWithTarget(target);
 }
 
@@ -71,16 +71,15 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 }
 
 void ActionManager::beginFrame() {
-    for (auto& entry : entries_) {
-        entry.fresh = false;
-    }
+    // Every entry run so far becomes one of the frames before: no walk over the list.
+    ++frame_;
 }
 
 void ActionManager::update(float dt) {
     updating_ = true;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed || entries_[i].fresh || entries_[i].target->isSchedulerPaused()) {
+        if (entries_[i].removed || entries_[i].frame == frame_ || entries_[i].target->isSchedulerPaused()) {
             continue;
         }
         // Held here so that an action removing its own node (or being stopped) finishes its step.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -37,13 +38,15 @@ private:
     struct Entry {
         RefPtr<Action> action;
         RefPtr<Node> target;
-        bool fresh = true;
+        // The frame it was run in: an entry of the frame being stepped waits for the next.
+        uint64_t frame = 0;
         bool removed = false;
     };
     void compact();
 
     std::vector<Entry> entries_;
     std::vector<Entry> spare_;  // compact()'s drop list, empty between calls
+    uint64_t frame_ = 0;        // counted by beginFrame
     bool updating_ = false;
 };
 

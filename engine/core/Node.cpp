@@ -35,9 +35,10 @@ void Node::addChild(Node* child, int z, int tag) {
     if (!child || child == this) {
         return;
     }
+    // A node has one parent; moving it keeps it alive across the move, until this parent holds
+    // it (held only inside the move, a node its old parent alone held died before it arrived).
+    RefPtr<Node> keep(child);
     if (child->parent_) {
-        // A node has one parent; moving it keeps it alive across the move.
-        RefPtr<Node> keep(child);
         child->parent_->removeChild(child, false);
     }
     child->retain();
@@ -57,6 +58,7 @@ void Node::insertChild(Node* child) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
     children_.insert(at, child);
+    ++childrenChanges_;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -81,6 +83,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
         children_.erase(it);
+        ++childrenChanges_;
         child->parent_ = nullptr;
         child->release();
     }
@@ -122,12 +125,21 @@ std::vector<RefPtr<Node>> Node::childrenSnapshot() const {
     return copy;
 }
 
+void Node::childrenSnapshot(std::vector<RefPtr<Node>>* into) const {
+    into->clear();
+    into->reserve(children_.size());
+    for (Node* child : children_) {
+        into->emplace_back(child);
+    }
+}
+
 void Node::reorderChild(Node* child, int z) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) {
         return;
     }
     children_.erase(it);
+    ++childrenChanges_;
     child->zOrder_ = z;
     insertChild(child);
 }
@@ -138,28 +150,6 @@ void Node::cleanup() {
     for (const auto& child : childrenSnapshot()) {
         child->cleanup();
     }
-}
-
-Rect Node::boundingBox() const {
-    const Size size{contentSize_.width * scaleX_, contentSize_.height * scaleY_};
-    Vec2 origin = position_;
-    if (ignoreAnchor_) {
-        // The node's origin sits at its position; scale still works about the anchor.
-        origin = position_ + anchorPointInPoints() -
-                 Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
-    } else {
-        origin = position_ - Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
-    }
-    Rect box{origin, size};
-    if (box.size.width < 0) {
-        box.origin.x += box.size.width;
-        box.size.width = -box.size.width;
-    }
-    if (box.size.height < 0) {
-        box.origin.y += box.size.height;
-        box.size.height = -box.size.height;
-    }
-    return box;
 }
 
 AffineTransform Node::nodeToParentTransform() const {

@@ -33,32 +33,51 @@ public:
 
     // Transform.
     Vec2 position() const { return position_; }
-    virtual void setPosition(Vec2 p) { position_ = p; }
+    virtual void setPosition(Vec2 p) {
+        position_ = p;
+        boxKnown_ = false;
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     float positionX() const { return position_.x; }
     float positionY() const { return position_.y; }
     Vec2 anchorPoint() const { return anchor_; }
-    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    void setAnchorPoint(Vec2 anchor) {
+        anchor_ = anchor;
+        boxKnown_ = false;
+    }
     Vec2 anchorPointInPoints() const {
         return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     }
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size size) { contentSize_ = size; }
+    virtual void setContentSize(Size size) {
+        contentSize_ = size;
+        boxKnown_ = false;
+    }
     // The x scale; meaningful when both scales are equal.
     float scale() const { return scaleX_; }
     void setScale(float s) {
         scaleX_ = s;
         scaleY_ = s;
+        boxKnown_ = false;
     }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        boxKnown_ = false;
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        boxKnown_ = false;
+    }
     // Degrees, clockwise.
     float rotation() const { return rotation_; }
     void setRotation(float degrees) { rotation_ = degrees; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
-    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void ignoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        boxKnown_ = false;
+    }
 
     // Look.
     bool isVisible() const { return visible_; }
@@ -87,7 +106,12 @@ public:
     const std::vector<Node*>& children() const { return children_; }
     // A copy that keeps every child alive, for scans that add or remove children.
     std::vector<RefPtr<Node>> childrenSnapshot() const;
+    // The same into *into, whose capacity a scan that runs every frame keeps.
+    void childrenSnapshot(std::vector<RefPtr<Node>>* into) const;
     size_t childCount() const { return children_.size(); }
+    // Counts every change to the list of children (added, removed, moved): a scan that took a
+    // snapshot may keep it while this stays the same.
+    uint64_t childrenChanges() const { return childrenChanges_; }
     Node* parent() const { return parent_; }
     void reorderChild(Node* child, int z);
     int zOrder() const { return zOrder_; }
@@ -97,7 +121,7 @@ public:
     virtual void cleanup();
 
     // Space.
-    Rect boundingBox() const;
+    Rect boundingBox() const;  // inline below: the battle asks it for every bomb and enemy a frame
     AffineTransform nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const;
@@ -185,6 +209,10 @@ private:
     float scaleY_ = 1;
     float rotation_ = 0;
     bool ignoreAnchor_ = false;
+    // The box of the fields above, kept until one of their setters runs: the battle asks an
+    // enemy's box once for every bomb in a frame, and the enemy moves only between frames.
+    mutable bool boxKnown_ = false;
+    mutable Rect box_;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;
@@ -194,8 +222,36 @@ private:
     uint64_t arrival_ = 0;
     Node* parent_ = nullptr;       // not owned: the parent holds this node
     std::vector<Node*> children_;  // each holds one reference
+    uint64_t childrenChanges_ = 0;
     bool running_ = false;
     bool paused_ = false;
 };
+
+inline Rect Node::boundingBox() const {
+    if (boxKnown_) {
+        return box_;
+    }
+    const Size size{contentSize_.width * scaleX_, contentSize_.height * scaleY_};
+    Vec2 origin = position_;
+    if (ignoreAnchor_) {
+        // The node's origin sits at its position; scale still works about the anchor.
+        origin = position_ + anchorPointInPoints() -
+                 Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
+    } else {
+        origin = position_ - Vec2{anchorPointInPoints().x * scaleX_, anchorPointInPoints().y * scaleY_};
+    }
+    Rect box{origin, size};
+    if (box.size.width < 0) {
+        box.origin.x += box.size.width;
+        box.size.width = -box.size.width;
+    }
+    if (box.size.height < 0) {
+        box.origin.y += box.size.height;
+        box.size.height = -box.size.height;
+    }
+    box_ = box;
+    boxKnown_ = true;
+    return box;
+}
 
 }  // namespace engine

@@ -61,6 +61,7 @@ RefPtr<engine::SpriteFrame> lookUpFrame(const std::string& name) {
 std::vector<RefPtr<engine::SpriteFrame>> lookUpFrames(const char* format,
                                                       std::initializer_list<int> numbers) {
     std::vector<RefPtr<engine::SpriteFrame>> frames;
+    frames.reserve(numbers.size());
     for (int n : numbers) {
         if (auto frame = lookUpFrame(numbered(format, n))) {
             frames.push_back(std::move(frame));

@@ -350,10 +350,15 @@ void GameScene::startGame(float /*dt*/) {
 
 void GameScene::update(float dt) {
     // Bombs thrown or retired during the scan are left to the next frame or skipped: both walks
-    // work on snapshots and skip what has left its layer meanwhile. The enemies' snapshot is
-    // taken again for each bomb, into one buffer, and let go where a fresh one would die.
-    std::vector<engine::RefPtr<engine::Node>> enemies;
-    for (const auto& node : bombLayer->childrenSnapshot()) {
+    // work on snapshots and skip what has left its layer meanwhile. Each bomb walks the enemies as
+    // they are when its turn comes: the snapshot is taken again when the layer has changed since,
+    // and let go where it changed, as a fresh one for each bomb would have been.
+    uint64_t enemiesTaken = 0;
+    // The steal line follows the window's size alone, which is set when the scene is made: asked
+    // once here, it spares a call for every enemy that is still above it.
+    const float stealLine = stealLineY();
+    bombLayer->childrenSnapshot(&contactBombs);
+    for (const auto& node : contactBombs) {
         auto* bomb = engine::nodeCast<BombSprite>(node.get());
         if (bomb == nullptr || bomb->parent() != bombLayer) {
             continue;
@@ -365,22 +370,27 @@ void GameScene::update(float dt) {
         if (bomb->getIsMoving()) {
             inPlay = flyBomb(bomb, dt);
         }
-        for (engine::Node* child : enemyLayer->children()) {
-            enemies.emplace_back(child);
+        if (contactEnemies.empty() || enemyLayer->childrenChanges() != enemiesTaken) {
+            enemyLayer->childrenSnapshot(&contactEnemies);
+            enemiesTaken = enemyLayer->childrenChanges();
         }
-        for (const auto& child : enemies) {
+        for (const auto& child : contactEnemies) {
             auto* enemy = engine::nodeCast<EnemySprite>(child.get());
             if (enemy == nullptr || enemy->parent() != enemyLayer || !enemy->isVisible()) {
                 continue;
             }
             testContacts(bomb, inPlay && bomb->parent() == bombLayer, bombBox, bombY, enemy);
             // A destroyed enemy has left the layer; it can steal nothing any more.
-            if (enemy->parent() == enemyLayer) {
+            if (enemy->parent() == enemyLayer && !(enemy->positionY() > stealLine)) {
                 testStealLine(enemy);
             }
         }
-        enemies.clear();
+        if (enemyLayer->childrenChanges() != enemiesTaken) {
+            contactEnemies.clear();
+        }
     }
+    contactEnemies.clear();
+    contactBombs.clear();
     advanceSweep();
     setScoreNumber();
 }

@@ -371,6 +371,9 @@ public:
     bool restartPending = false;
     // Bosses the current heroine-1 sweep has already hurt.
     std::vector<engine::WeakRef<EnemySprite>> skillDamagedBosses;
+    // The frame step's snapshots of the bombs and enemies, kept so that their capacity lasts.
+    std::vector<engine::RefPtr<engine::Node>> contactBombs;
+    std::vector<engine::RefPtr<engine::Node>> contactEnemies;
 
     // Index into beatFlags of an enemy kind, or -1 for kinds that have no flag.
     static int beatFlagIndex(int kind);

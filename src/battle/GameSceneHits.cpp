@@ -73,27 +73,24 @@ void GameScene::testContacts(BombSprite* bomb, bool bombInPlay, const engine::Re
     // The enemy's box is taken once and again only after a hit, the one thing here that moves
     // or changes it.
     engine::Rect enemyBox = enemy->boundingBox();
-    blastScanCount = 0;
-    // Walked live: a chain hit appends its blast (all blasts share one z), and the walk counts it,
-    // so the count left for hits outside the scan is the layer's size. Nothing removes a blast
-    // during the walk.
-    for (size_t i = 0; i < blastLayer->childCount(); ++i) {
-        ++blastScanCount;
-        if (blastScanCount > kBlastsTestedPerEnemy) {
-            // The rest are only counted, and no hit can add to them now.
-            blastScanCount = static_cast<int>(blastLayer->childCount());
-            break;
-        }
+    // Walked live: a chain hit appends its blast (all blasts share one z), and the walk sees it.
+    // Nothing removes a blast during the walk. The scan count is the number of blasts walked so
+    // far while the walk goes on (a hit's blast reads it), and the layer's size once it ends: the
+    // blasts past the three tested are only counted. It is written where it is read.
+    const size_t tested = static_cast<size_t>(kBlastsTestedPerEnemy);
+    for (size_t i = 0; i < blastLayer->childCount() && i < tested; ++i) {
         engine::Node* node = blastLayer->children()[i];
         auto* blast = engine::nodeCast<engine::Sprite>(node);
         if (blast == nullptr || !enemy->getExistFlag() || !enemyBox.containsPoint(blast->position())) {
             continue;
         }
+        blastScanCount = static_cast<int>(i + 1);
         const engine::RefPtr<engine::Node> hold(node);
         enemy->setBombed(blast->tag() == kTagBigBlast ? kBomb09 : kBomb00);
         bombHit(enemy, blast);
         enemyBox = enemy->boundingBox();
     }
+    blastScanCount = static_cast<int>(blastLayer->childCount());
 
     if (bombInPlay && enemy->getExistFlag() && bomb->getExistFlag() && bombY >= 0.25f * winSize.height &&
         enemy->getType() != kEnemyDecoy && enemyBox.intersectsRect(bombBox)) {
@@ -453,15 +450,16 @@ void GameScene::createScoreLabel() {
 
 void GameScene::setScoreNumber() {
     const int shown = std::clamp(score, 0, 999999);
-    int place = 1;
-    for (int i = 0; i < 6; ++i, place *= 10) {
+    // The score from digit i up, divided down by ten a digit (a constant divisor, no division
+    // instruction: every frame asks).
+    int fromHere = shown;
+    for (int i = 0; i < 6; ++i, fromHere /= 10) {
         engine::LabelBMFont* label = scoreDigitLabels[i];
         if (label == nullptr) {
             continue;
         }
         // Leading zeros stay blank; the ones digit always shows. Every frame asks, and the digit
         // seldom changes: it is compared as a character before any string is made.
-        const int fromHere = shown / place;
         const bool blank = i != 0 && fromHere == 0;
         const char digit = static_cast<char>('0' + fromHere % 10);
         const std::string& now = label->string();

@@ -18,6 +18,19 @@ constexpr int kTraySlots = 6;
 // Fever bombs fly this much faster, in points per second.
 constexpr float kFeverSpeedBonus = 500;
 
+// Whether `node` has a child of each tag from `first` to `first + kTraySlots - 1`: one walk over
+// its children instead of a lookup a tag (the scene has dozens of children, and every touch asks).
+bool hasEveryTraySlot(const engine::Node& node, int first) {
+    unsigned found = 0;
+    for (const engine::Node* child : node.children()) {
+        const long long slot = static_cast<long long>(child->tag()) - first;
+        if (slot >= 0 && slot < kTraySlots) {
+            found |= 1u << slot;
+        }
+    }
+    return found == (1u << kTraySlots) - 1;
+}
+
 }  // namespace
 
 void GameScene::createBomb() {
@@ -91,10 +104,8 @@ bool GameScene::onTouchBegan(engine::Touch* touch) {
     if (heroine == nullptr) {
         return false;
     }
-    for (int slot = 0; slot < kTraySlots; ++slot) {
-        if (getChildByTag(tags().firstTrayIcon.tag + slot) == nullptr) {
-            return false;
-        }
+    if (!hasEveryTraySlot(*this, tags().firstTrayIcon.tag)) {
+        return false;
     }
     if (!fever && trayTouch(location) == TrayTouch::Consumed) {
         return false;

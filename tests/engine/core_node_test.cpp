@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,60 @@ TEST_F(NodeTreeTest, ScanOverASnapshotSurvivesRemovalsAndAdditions) {
     EXPECT_EQ(tagsOf(*layer), (std::vector<int>{0, 1, 3, 7}));
 }
 
+TEST_F(NodeTreeTest, ANodeMovedToAnotherParentLivesOn) {
+    auto from = Node::create();
+    auto to = Node::create();
+    from->addChild(Node::create().get(), 0, 5);  // held by its parent alone
+    Node* moved = from->getChildByTag(5);
+    const WeakRef<Node> weak(moved);
+    to->addChild(moved, 2, 6);
+    ASSERT_TRUE(weak) << "the move let go of the node's last reference";
+    EXPECT_EQ(from->childCount(), 0u);
+    EXPECT_EQ(to->getChildByTag(6), moved);
+    EXPECT_EQ(moved->parent(), to.get());
+}
+
+// A scan may keep its snapshot while the count of changes stays: every change to the list moves
+// the count, and nothing else does.
+TEST_F(NodeTreeTest, TheChangeCountMovesWithEveryChangeToTheChildrenAndNothingElse) {
+    auto layer = Node::create();
+    scene->addChild(layer.get());
+    auto other = Node::create();
+    const auto child = [&layer](int tag) { return layer->getChildByTag(tag); };
+    const struct {
+        const char* what;
+        bool changes;
+        std::function<void()> step;
+    } steps[] = {
+        {"add", true, [&] { layer->addChild(Node::create().get(), 0, 1); }},
+        {"add another", true, [&] { layer->addChild(Node::create().get(), 1, 2); }},
+        {"move", false, [&] { child(1)->setPosition(5, 6); }},
+        {"look up", false, [&] { EXPECT_NE(child(2), nullptr); }},
+        {"snapshot", false, [&] { EXPECT_EQ(layer->childrenSnapshot().size(), 2u); }},
+        {"a grandchild", false, [&] { child(1)->addChild(Node::create().get(), 0, 9); }},
+        {"remove what is not a child", false, [&] { layer->removeChild(other.get()); }},
+        {"reorder", true, [&] { layer->reorderChild(child(1), 3); }},
+        {"taken by another parent", true, [&] { other->addChild(child(2)); }},
+        {"leave", true, [&] { child(1)->removeFromParent(); }},
+        {"add two", true,
+         [&] {
+             layer->addChild(Node::create().get(), 0, 3);
+             layer->addChild(Node::create().get(), 0, 4);
+         }},
+        {"remove all", true, [&] { layer->removeAllChildren(); }},
+        {"remove all of none", false, [&] { layer->removeAllChildren(); }},
+    };
+    for (const auto& step : steps) {
+        const uint64_t before = layer->childrenChanges();
+        std::vector<Node*> seen = layer->children();
+        step.step();
+        EXPECT_EQ(layer->childrenChanges() != before, step.changes) << step.what;
+        if (!step.changes) {
+            EXPECT_EQ(layer->children(), seen) << step.what;
+        }
+    }
+}
+
 TEST_F(NodeTreeTest, AddingToARunningParentEntersAndRemovingExits) {
     std::vector<std::string> log;
     auto outer = RefPtr<HookLog>::adopt(new HookLog("outer", &log));
@@ -177,6 +232,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{{100, 50}, {0, 0}, {40, 20}, 1.5f, 1.5f, {100, 50, 60, 30}},
                       BoxCase{{100, 50}, {1, 0}, {40, 20}, 1, 1, {60, 50, 40, 20}},
                       BoxCase{{0, 0}, {0.5f, 0.5f}, {40, 20}, -1, 1, {-20, -10, 40, 20}}));
+
+// The box is kept between questions: each setter it depends on must give the box of the new
+// state at once, the same as a node made in that state.
+TEST_F(NodeTreeTest, TheBoundingBoxFollowsEverySetterItDependsOn) {
+    const auto start = [](Node& node) {
+        node.setPosition(10, 20);
+        node.setAnchorPoint(Vec2{0.5f, 0.5f});
+        node.setContentSize(Size{40, 60});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Node&)> change;
+    } changes[] = {
+        {"position", [](Node& n) { n.setPosition(-5, 7); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint(Vec2{0, 1});
+         }},
+        {"size",
+         [](Node& n) {
+             n.setContentSize(Size{8, 9});
+         }},
+        {"scale", [](Node& n) { n.setScale(2); }},
+        {"x scale", [](Node& n) { n.setScaleX(0.5f); }},
+        {"y scale", [](Node& n) { n.setScaleY(3); }},
+        {"anchor ignored", [](Node& n) { n.ignoreAnchorPointForPosition(true); }},
+    };
+    for (const auto& c : changes) {
+        auto asked = Node::create();
+        start(*asked);
+        const Rect before = asked->boundingBox();
+        c.change(*asked);
+        auto fresh = Node::create();
+        start(*fresh);
+        c.change(*fresh);
+        EXPECT_EQ(asked->boundingBox(), fresh->boundingBox()) << c.what;
+        EXPECT_NE(asked->boundingBox(), before) << c.what << ": the case changes nothing";
+    }
+}
 
 TEST_F(NodeTreeTest, LayersIgnoreTheirAnchorAndSitAtTheOrigin) {
     auto layer = Layer::create();
