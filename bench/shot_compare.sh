@@ -6,7 +6,9 @@
 # the runner writes its shots with a faster PNG encoding than its baseline did, so the files'
 # bytes may differ; how many are also identical byte for byte is told at the end.
 set -eu
-new=$1; old=$2; assets=$3; shift 3
+# Made absolute: each script runs in a folder of its own.
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+new=$(absolute "$1"); old=$(absolute "$2"); assets=$(cd "$3" && pwd); shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 pixels=${PICTURE_PIXELS:-$(dirname "$new")/../../bench/picture_pixels}
 [ -x "$pixels" ] || { echo "no picture_pixels at $pixels (set PICTURE_PIXELS)" >&2; exit 2; }
