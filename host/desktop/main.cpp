@@ -261,8 +261,8 @@ int play(DesktopOptions options) {
     std::string shownTitle;
     bool replayReported = false;
     // The first request of a session (the title's day, the hearts' clock at a battle's end) would
-    // otherwise open and set up libcurl and its thirty libraries, and the embedded server read
-    // the time zone database, inside a frame: a worker does both while the first screens show; a
+    // otherwise open and set up libcurl and its thirty libraries, and the embedded server take
+    // its zone's file apart, inside a frame: a worker does both while the first screens show; a
     // request made before it is done waits for it. Joined when this returns.
     std::jthread networkOpener([&server] {
         CurlLibrary::get();
