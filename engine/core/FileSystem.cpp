@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace engine {
 
@@ -83,21 +84,9 @@ bool FileSystem::readFile(const std::string& name, std::string& out) const {
     if (!in) {
         return false;
     }
-    // Read into a string of the file's size at once: a string stream grows by doubling and is
-    // copied out again, three times the file's bytes touched (an atlas is read while the battle
-    // is built, where fresh heap pages are the start's cost).
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    // Whatever the file holds beyond the size asked (it grew, or its size was not known).
-    char block[4096];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        bytes.append(block, static_cast<std::size_t>(in.gcount()));
-    }
-    out = std::move(bytes);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
     return true;
 }
 
