@@ -1,5 +1,6 @@
 #include "engine/assets/PlistValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -55,14 +56,19 @@ bool isBlank(const char* text) {
 bool checkEntities(const std::string& xml, std::string& error) {
     const std::string_view text(xml);
     std::size_t pos = 0;
-    // One pass over the bytes: find_first_of would search its two-character set once a byte.
+    // Only an entity or a "<!" (which may open a comment or a CDATA section) needs a look; a plain
+    // tag does not. Each is searched for on its own (memchr), and searched again only once passed,
+    // so the text is still read once however many marks it holds.
+    std::size_t amp = text.find('&');
+    std::size_t bang = text.find("<!");
     const auto nextMark = [&](std::size_t from) {
-        for (; from < text.size(); ++from) {
-            if (text[from] == '<' || text[from] == '&') {
-                return from;
-            }
+        if (amp < from) {
+            amp = text.find('&', from);
         }
-        return std::string::npos;
+        if (bang < from) {
+            bang = text.find("<!", from);
+        }
+        return std::min(amp, bang);
     };
     while ((pos = nextMark(pos)) != std::string::npos) {
         if (text[pos] == '<') {
