@@ -1,5 +1,6 @@
 #include "engine/assets/PlistValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -19,9 +20,31 @@ constexpr int kMaxDepth = 64;
 // recursively, and no property list comes near it.
 constexpr int kMaxElementDepth = 256;
 
+// The blanks of the "C" locale (no host sets another): tested in line, since the reader asks for
+// every character of a tag's name, and a libc call each was most of the cost.
+constexpr bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The characters that end a name besides the blanks.
+constexpr bool endsName(char c) {
+    switch (c) {
+        case '/':
+        case '>':
+        case '=':
+        case '<':
+        case '"':
+        case '\'':
+        case '&':
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isBlank(const char* text) {
     for (; *text; ++text) {
-        if (!std::isspace(static_cast<unsigned char>(*text))) {
+        if (!isSpace(*text)) {
             return false;
         }
     }
@@ -33,14 +56,19 @@ bool isBlank(const char* text) {
 bool checkEntities(const std::string& xml, std::string& error) {
     const std::string_view text(xml);
     std::size_t pos = 0;
-    // One pass over the bytes: find_first_of would search its two-character set once a byte.
+    // Only an entity or a "<!" (which may open a comment or a CDATA section) needs a look; a plain
+    // tag does not. Each is searched for on its own (memchr), and searched again only once passed,
+    // so the text is still read once however many marks it holds.
+    std::size_t amp = text.find('&');
+    std::size_t bang = text.find("<!");
     const auto nextMark = [&](std::size_t from) {
-        for (; from < text.size(); ++from) {
-            if (text[from] == '<' || text[from] == '&') {
-                return from;
-            }
+        if (amp < from) {
+            amp = text.find('&', from);
         }
-        return std::string::npos;
+        if (bang < from) {
+            bang = text.find("<!", from);
+        }
+        return std::min(amp, bang);
     };
     while ((pos = nextMark(pos)) != std::string::npos) {
         if (text[pos] == '<') {
@@ -226,15 +254,14 @@ private:
     }
 
     void skipBlanks() {
-        while (pos_ < xml_.size() && std::isspace(static_cast<unsigned char>(xml_[pos_]))) {
+        while (pos_ < xml_.size() && isSpace(xml_[pos_])) {
             ++pos_;
         }
     }
 
     std::string name() {
         const size_t start = pos_;
-        while (pos_ < xml_.size() && !std::isspace(static_cast<unsigned char>(xml_[pos_])) &&
-               std::string_view("/>=<\"'&").find(xml_[pos_]) == std::string_view::npos) {
+        while (pos_ < xml_.size() && !isSpace(xml_[pos_]) && !endsName(xml_[pos_])) {
             ++pos_;
         }
         return xml_.substr(start, pos_ - start);
@@ -330,7 +357,7 @@ private:
 
 class Converter {
 public:
-    bool value(const XmlNode& node, PlistValue& out, int depth) {
+    bool value(XmlNode& node, PlistValue& out, int depth) {
         if (depth > kMaxDepth) {
             return fail("nesting too deep");
         }
@@ -354,8 +381,9 @@ public:
         }
         if (tag == "array") {
             out.kind = PlistValue::Kind::Array;
-            for (const auto& owned : node.children) {
-                const XmlNode& child = *owned;
+            out.array.reserve(node.children.size());
+            for (auto& owned : node.children) {
+                XmlNode& child = *owned;
                 if (skippable(child)) {
                     continue;
                 }
@@ -367,15 +395,20 @@ public:
                     return false;
                 }
                 out.array.push_back(std::move(item));
+                // What is converted is freed at once: the values then take the tree's memory
+                // instead of adding to it.
+                owned.reset();
             }
             return true;
         }
         if (tag == "dict") {
             out.kind = PlistValue::Kind::Dict;
+            // A key and its value are two children (the blanks between them are not kept).
+            out.dict.reserve(node.children.size() / 2);
             std::string key;
             bool haveKey = false;
-            for (const auto& owned : node.children) {
-                const XmlNode& child = *owned;
+            for (auto& owned : node.children) {
+                XmlNode& child = *owned;
                 if (skippable(child)) {
                     continue;
                 }
@@ -389,6 +422,7 @@ public:
                     if (!text(child, key)) {
                         return false;
                     }
+                    owned.reset();
                     haveKey = true;
                     continue;
                 }
@@ -397,6 +431,7 @@ public:
                     return false;
                 }
                 out.dict.emplace_back(std::move(key), std::move(item));
+                owned.reset();
                 haveKey = false;
             }
             return haveKey ? fail("<key> \"" + key + "\" without a value") : true;
@@ -419,12 +454,17 @@ private:
                (node.type == XmlNode::Type::Text && isBlank(node.value.c_str()));
     }
 
-    // The character data of a text element; an element inside it is an error.
-    bool text(const XmlNode& node, std::string& out) {
+    // The character data of a text element; an element inside it is an error. The tree is read
+    // once and dropped, so a text is moved out rather than copied.
+    bool text(XmlNode& node, std::string& out) {
         out.clear();
         for (const auto& child : node.children) {
             if (child->type == XmlNode::Type::Text) {
-                out += child->value;
+                if (out.empty()) {
+                    out = std::move(child->value);
+                } else {
+                    out += child->value;
+                }
             } else if (child->type == XmlNode::Type::Element) {
                 return fail("<" + node.name + "> holds an element");
             }
@@ -444,7 +484,7 @@ PlistValue::PlistValue(PlistValue&&) noexcept = default;
 PlistValue& PlistValue::operator=(const PlistValue&) = default;
 PlistValue& PlistValue::operator=(PlistValue&&) noexcept = default;
 
-const PlistValue* PlistValue::find(const std::string& key) const {
+const PlistValue* PlistValue::find(std::string_view key) const {
     for (const auto& [name, item] : dict) {
         if (name == key) {
             return &item;
@@ -498,7 +538,7 @@ bool PlistValue::parse(const std::string& xml, PlistValue& out, std::string& err
         error = "no <plist> element";
         return false;
     }
-    const XmlNode* value = nullptr;
+    XmlNode* value = nullptr;
     for (const auto& child : plist->children) {
         if (child->type == XmlNode::Type::Element) {
             if (value) {

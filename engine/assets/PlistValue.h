@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct PlistValue {
     std::vector<std::pair<std::string, PlistValue>> dict;
 
     // The value under `key` in a dict, or null (also for non-dicts).
-    const PlistValue* find(const std::string& key) const;
+    const PlistValue* find(std::string_view key) const;
     bool isDict() const { return kind == Kind::Dict; }
     bool isNumber() const { return kind == Kind::Integer || kind == Kind::Real; }
     // Integer or real as a number; false for anything else or unparsable text.

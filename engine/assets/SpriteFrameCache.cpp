@@ -210,6 +210,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     std::vector<FrameData> parsed;
     if (error.empty()) {
+        parsed.reserve(frames->dict.size());
         for (const auto& [name, dict] : frames->dict) {
             FrameData data;
             if (!readFrame(name, dict, data, error)) {

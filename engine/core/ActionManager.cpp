@@ -22,7 +22,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target) {
 void ActionManager::removeAction(Action* action) {
     for (auto& entry : entries_) {
         if (!entry.removed && entry.action.get() == action) {
-            entry.removed = true;
+            markRemoved(entry);
             break;
         }
     }
@@ -32,7 +32,7 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     for (auto& entry : entries_) {
         if (!entry.removed && entry.target.get() == target && entry.action->tag() == tag) {
-            entry.removed = true;
+            markRemoved(entry);
             break;
         }
     }
@@ -42,7 +42,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (auto& entry : entries_) {
         if (entry.target.get() == target) {
-            entry.removed = true;
+            markRemoved(entry);
         }
     }
     compact();
@@ -50,7 +50,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 
 void ActionManager::removeAll() {
     for (auto& entry : entries_) {
-        entry.removed = true;
+        markRemoved(entry);
     }
     compact();
 }
@@ -87,7 +87,7 @@ void ActionManager::update(float dt) {
         RefPtr<Node> target = entries_[i].target;
         action->step(dt);
         if (action->isDone() && !entries_[i].removed) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             action->stop();
         }
     }
@@ -99,10 +99,13 @@ void ActionManager::compact() {
     if (updating_) {
         return;
     }
-    // Most frames finish no action: nothing to move, and no partition buffer to allocate.
-    if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; })) {
+    // Most frames finish no action: nothing to move, and no walk over the list to find that out.
+    // The mark is taken down before any entry is dropped: a removal that a dropped node's
+    // destructor makes sets it again, and that call's own compact() sees it.
+    if (!anyRemoved_) {
         return;
     }
+    anyRemoved_ = false;
     // Dropping an entry may destroy its node, whose destructor must not find the list mid-change:
     // the list is whole again before the first dropped entry goes. The drop list keeps its
     // capacity from one call to the next (stable_partition took a fresh buffer every time); a

@@ -42,12 +42,17 @@ private:
         uint64_t frame = 0;
         bool removed = false;
     };
+    void markRemoved(Entry& entry) {
+        entry.removed = true;
+        anyRemoved_ = true;
+    }
     void compact();
 
     std::vector<Entry> entries_;
     std::vector<Entry> spare_;  // compact()'s drop list, empty between calls
     uint64_t frame_ = 0;        // counted by beginFrame
     bool updating_ = false;
+    bool anyRemoved_ = false;  // an entry is marked removed and still in the list
 };
 
 }  // namespace engine

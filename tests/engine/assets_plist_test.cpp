@@ -278,6 +278,32 @@ TEST(PlistXml, ReadsTheXmlAroundAPropertyList) {
     EXPECT_EQ(root.text, "a <&> \u3042");
 }
 
+// A value takes its text over from the reader's tree: a text in pieces (around a comment, beside
+// a CDATA section) comes whole, and every key and string of a dict or an array keeps its own,
+// longer than a string holds in itself.
+TEST(PlistXml, TextsComeWholeAndEachValueKeepsItsOwn) {
+    const std::string xml =
+        "<plist><dict>"
+        "<key>a_rather_long_frame_name_01.png</key><string>{{1,2},{30,40}}<!-- c -->{{5,6}}</string>"
+        "<key>a_rather_long_<!-- c -->frame_name_02.png</key><string><![CDATA[{{7,8},]]>{90,100}}</string>"
+        "<key>list</key><array><string>the first long string of the list</string>"
+        "<string>the second long string of the list</string></array>"
+        "</dict></plist>";
+    engine::PlistValue root;
+    std::string error;
+    ASSERT_TRUE(engine::PlistValue::parse(xml, root, error)) << error;
+    ASSERT_EQ(root.dict.size(), 3u);
+    EXPECT_EQ(root.dict[0].first, "a_rather_long_frame_name_01.png");
+    EXPECT_EQ(root.dict[0].second.text, "{{1,2},{30,40}}{{5,6}}");
+    EXPECT_EQ(root.dict[1].first, "a_rather_long_frame_name_02.png");
+    EXPECT_EQ(root.dict[1].second.text, "{{7,8},{90,100}}");
+    const engine::PlistValue* list = root.find("list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->array.size(), 2u);
+    EXPECT_EQ(list->array[0].text, "the first long string of the list");
+    EXPECT_EQ(list->array[1].text, "the second long string of the list");
+}
+
 TEST(PlistXml, RefusesBrokenXmlWithAReason) {
     std::string deeplyNested = "<plist>";
     for (int i = 0; i < 300; ++i) {
