@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "engine/assets/EdgeBleed.h"
 #include "engine/assets/Texture.h"
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/PictureCodec.h"
@@ -66,59 +67,6 @@ void releaseTextureHandle(void* pointer) {
 
 SDL_Color vertexColor(Color3B color, uint8_t opacity) {
     return SDL_Color{color.r, color.g, color.b, opacity};
-}
-
-// With straight alpha, filtering mixes the colour of fully transparent texels into the edges of a
-// picture; those are usually black and would leave a dark seam around every scaled sprite. They
-// take the colour of their visible neighbours instead, which changes nothing that is seen.
-std::vector<uint8_t> bleedEdges(const Image& image) {
-    std::vector<uint8_t> pixels = image.pixels;
-    const int w = image.width;
-    const int h = image.height;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t* texel = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-            if (texel[3] != 0) {
-                continue;
-            }
-            // Most transparent texels of an atlas lie in empty areas, where every neighbour is
-            // transparent too and nothing changes: an inside texel checks its eight alphas first.
-            if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) {
-                const size_t row = static_cast<size_t>(w) * 4;
-                const uint8_t* above = &image.pixels[(static_cast<size_t>(y - 1) * w + x) * 4 + 3];
-                const uint8_t* here = above + row;
-                const uint8_t* below = here + row;
-                if ((above[-4] | above[0] | above[4] | here[-4] | here[4] | below[-4] | below[0] |
-                     below[4]) == 0) {
-                    continue;
-                }
-            }
-            int sum[3] = {0, 0, 0};
-            int count = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
-                        continue;
-                    }
-                    const uint8_t* near = &image.pixels[(static_cast<size_t>(ny) * w + nx) * 4];
-                    if (near[3] != 0) {
-                        sum[0] += near[0];
-                        sum[1] += near[1];
-                        sum[2] += near[2];
-                        ++count;
-                    }
-                }
-            }
-            if (count > 0) {
-                for (int c = 0; c < 3; ++c) {
-                    texel[c] = static_cast<uint8_t>(sum[c] / count);
-                }
-            }
-        }
-    }
-    return pixels;
 }
 
 uint8_t channel(float value) {

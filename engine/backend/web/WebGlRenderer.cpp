@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/assets/EdgeBleed.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/Director.h"
 #include "engine/core/QuadCorners.h"
@@ -76,45 +77,6 @@ GLuint shader(GLenum kind, const char* source, std::string* error) {
 
 uint8_t channel(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
-}
-
-// Straight alpha and linear filtering mix the colour of fully transparent texels into a
-// picture's edges; they take the colour of their visible neighbours instead (as on the desktop),
-// which changes nothing that is seen.
-std::vector<uint8_t> bleedEdges(const Image& image) {
-    std::vector<uint8_t> pixels = image.pixels;
-    const int w = image.width;
-    const int h = image.height;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t* texel = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-            if (texel[3] != 0) {
-                continue;
-            }
-            int sum[3] = {0, 0, 0};
-            int count = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
-                        continue;
-                    }
-                    const uint8_t* near = &image.pixels[(static_cast<size_t>(ny) * w + nx) * 4];
-                    if (near[3] != 0) {
-                        sum[0] += near[0];
-                        sum[1] += near[1];
-                        sum[2] += near[2];
-                        ++count;
-                    }
-                }
-            }
-            for (int c = 0; c < 3 && count > 0; ++c) {
-                texel[c] = static_cast<uint8_t>(sum[c] / count);
-            }
-        }
-    }
-    return pixels;
 }
 
 }  // namespace
